@@ -1,0 +1,22 @@
+# Sourced by the scripts: Wine with a prefix of the project's own.
+# pixelgram_wine_env <prefix> exports the environment; pixelgram_wine_prefix <prefix> also
+# creates the prefix the first time (about 10 s) and leaves an existing one alone.
+pixelgram_wine=/usr/lib/wine/wine64
+pixelgram_wineserver=/usr/lib/wine/wineserver64
+[ -x "$pixelgram_wineserver" ] || pixelgram_wineserver=/usr/lib/wine/wineserver
+pixelgram_wine_env() {
+  export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all
+  # No Mono or Gecko download prompts: nothing here needs them.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+pixelgram_wine_prefix() {
+  pixelgram_wine_env "$1"
+  mkdir -p "$(dirname "$1")"
+  (
+    flock 9
+    if [ ! -f "$1/system.reg" ]; then
+      "$pixelgram_wine" wineboot --init >/dev/null 2>&1
+      "$pixelgram_wineserver" -w
+    fi
+  ) 9>"$1.lock"
+}
