@@ -1,5 +1,7 @@
 #include "ImageCompare.h"
 
+#include <sstream>
+
 #include "RasterCanvas.h"
 
 void PaintExpected(TRasterBitmap& bitmap, int32_t width, int32_t height, TColor background,
@@ -34,8 +36,9 @@ testing::AssertionResult SamePixels(const TRasterBitmap& actual, const TRasterBi
                 if (differences++ == 0) firstX = x, firstY = y;
             }
     if (differences == 0) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << differences << " pixels differ, the first at (" << firstX << ", " << firstY
-           << "): " << std::hex << (actual.Pixel(firstX, firstY) & 0xFFFFFF) << " instead of "
-           << (expected.Pixel(firstX, firstY) & 0xFFFFFF);
+    std::ostringstream first;
+    first << std::hex << (actual.Pixel(firstX, firstY) & 0xFFFFFF) << " instead of "
+          << (expected.Pixel(firstX, firstY) & 0xFFFFFF);
+    return testing::AssertionFailure() << differences << " pixels differ, the first at (" << firstX
+                                       << ", " << firstY << "): " << first.str();
 }
