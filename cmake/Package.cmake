@@ -1,0 +1,18 @@
+# The plugin package (zip + plugin-list entry), built with the DLL.
+set(PIXELGRAM_REPOSITORY
+    "https://github.com/pixelgram-plugin/pixelgram/releases/download/v{version}/Pixelgram-{version}-x64.zip"
+    CACHE STRING "Download address of the package; {version} stands for the DLL's version")
+set(PIXELGRAM_PACKAGE_DIR "${CMAKE_BINARY_DIR}/package")
+file(GLOB PIXELGRAM_GUIDE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/guide/*")
+list(TRANSFORM PIXELGRAM_GUIDE PREPEND "--guide=" OUTPUT_VARIABLE pixelgram_guide_args)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_target(pixelgram_package ALL
+  COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
+          --dll "$<TARGET_FILE:Pixelgram>"
+          ${pixelgram_guide_args}
+          --out "${PIXELGRAM_PACKAGE_DIR}"
+          --repository "${PIXELGRAM_REPOSITORY}"
+          --homepage "${PIXELGRAM_HOMEPAGE}"
+  COMMAND_EXPAND_LISTS
+  DEPENDS Pixelgram ${PIXELGRAM_GUIDE} "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
+  COMMENT "Packaging Pixelgram.dll")

@@ -1,0 +1,65 @@
+#include "BmpFile.h"
+
+#include "ReplacingFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kHeadersSize = 14 + 40;  // file header + BITMAPINFOHEADER
+constexpr size_t kBatchBytes = 1 << 20;     // rows are converted and written about 1 MiB at a time
+
+template <size_t N>
+void Put(std::array<uint8_t, N>& out, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels) {
+    const uint64_t rowBytes = (static_cast<uint64_t>(pixels.Width) * 3 + 3) & ~uint64_t{3};
+    const uint64_t imageBytes = rowBytes * static_cast<uint64_t>(pixels.Height);
+    if (pixels.Width <= 0 || pixels.Height <= 0 || kHeadersSize + imageBytes > 0xFFFFFFFFu) {
+        throw EFileWriteError(u"The picture is too large for a BMP file \"" + fileName +
+                              u"\" (a BMP file holds at most 4 GiB).");
+    }
+
+    std::array<uint8_t, kHeadersSize> header{};
+    header[0] = 'B';
+    header[1] = 'M';
+    Put(header, 2, static_cast<uint32_t>(kHeadersSize + imageBytes), 4);
+    Put(header, 10, kHeadersSize, 4);                       // offset of the pixels
+    Put(header, 14, 40, 4);                                 // BITMAPINFOHEADER
+    Put(header, 18, static_cast<uint32_t>(pixels.Width), 4);
+    Put(header, 22, static_cast<uint32_t>(pixels.Height), 4);  // positive: bottom-up
+    Put(header, 26, 1, 2);                                  // planes
+    Put(header, 28, 24, 2);                                 // bits per pixel
+    Put(header, 30, 0, 4);                                  // BI_RGB
+    Put(header, 34, static_cast<uint32_t>(imageBytes), 4);
+    Put(header, 38, 3780, 4);                               // 96 dpi in pixels per metre
+    Put(header, 42, 3780, 4);
+
+    TReplacingFile file(fileName);
+    file.Write(header.data(), header.size());
+
+    const size_t rowsPerBatch = std::max<size_t>(1, kBatchBytes / rowBytes);
+    std::vector<uint8_t> batch(rowsPerBatch * rowBytes, 0);
+    int32_t y = pixels.Height - 1;  // BMP rows run from the bottom up
+    while (y >= 0) {
+        size_t filled = 0;
+        for (; filled < rowsPerBatch && y >= 0; ++filled, --y) {
+            const uint8_t* src = pixels.Row(y);
+            uint8_t* dst = batch.data() + filled * rowBytes;
+            for (int32_t x = 0; x < pixels.Width; ++x, src += 4, dst += 3) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+            }
+        }
+        file.Write(batch.data(), filled * rowBytes);
+    }
+    file.Commit();
+}
