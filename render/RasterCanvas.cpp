@@ -48,13 +48,23 @@ public:
         const int32_t x1 = std::min(target.Right, bitmap.Width());
         const int32_t y0 = std::max(target.Top, 0);
         const int32_t y1 = std::min(target.Bottom, bitmap.Height());
+        if (x0 >= x1 || y0 >= y1) return;
+        std::vector<int32_t> sourceX(static_cast<size_t>(x1 - x0));
+        for (int32_t x = x0; x < x1; ++x)
+            sourceX[static_cast<size_t>(x - x0)] =
+                static_cast<int32_t>((x - int64_t{target.Left}) * width_ / tw);
+        std::vector<uint32_t> sourceRow(static_cast<size_t>(width_));
+        int32_t lastY = -1;
         for (int32_t y = y0; y < y1; ++y) {
             const auto sy = static_cast<int32_t>((y - int64_t{target.Top}) * height_ / th);
-            uint32_t* row = bitmap.Pixels() + static_cast<size_t>(y) * bitmap.Width();
-            for (int32_t x = x0; x < x1; ++x) {
-                const auto sx = static_cast<int32_t>((x - int64_t{target.Left}) * width_ / tw);
-                row[x] = ColorToPixel(colors_[Index(sx, sy)]);
+            if (sy != lastY) {
+                for (int32_t x = 0; x < width_; ++x)
+                    sourceRow[static_cast<size_t>(x)] = ColorToPixel(colors_[Index(x, sy)]);
+                lastY = sy;
             }
+            uint32_t* row = bitmap.Pixels() + static_cast<size_t>(y) * bitmap.Width();
+            for (int32_t x = x0; x < x1; ++x)
+                row[x] = sourceRow[static_cast<size_t>(sourceX[static_cast<size_t>(x - x0)])];
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "GdiHandles.h"
@@ -10,9 +11,11 @@ namespace {
 
 RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 
-// The region's rectangles are collected and become one GDI region when it is filled:
-// ExtCreateRegion builds the union of all of them in one step, where uniting them one by one
-// would copy the growing region again for every run.
+// The region's rectangles are collected and become one GDI region when it is filled. Uniting
+// them one by one copies the growing region for every run, and so does ExtCreateRegion under
+// Wine, which unites its rectangles in turn: both grow with the square of the number of runs.
+// Here small groups of consecutive runs become regions of their own, which are then united in
+// pairs, level by level, so each run is copied only about log2(runs) times.
 class TGdiRegion final : public TCanvasRegion {
 public:
     TGdiRegion(TGdiCanvas& canvas, const TRect& rect) : canvas_(canvas) { Unite(rect); }
@@ -28,23 +31,47 @@ public:
     }
 
 private:
+    static constexpr size_t GroupSize = 32;
+
+    // Null when GDI runs out of memory: the region is then not painted.
     TRegionHandle Build() const {
-        const DWORD rectBytes = static_cast<DWORD>(rects_.size() * sizeof(RECT));
-        std::vector<unsigned char> data(sizeof(RGNDATAHEADER) + rectBytes);
+        std::vector<TRegionHandle> parts;
+        for (size_t first = 0; first < rects_.size(); first += GroupSize) {
+            parts.push_back(Create(first, std::min(rects_.size(), first + GroupSize)));
+            if (!parts.back()) return nullptr;
+        }
+        while (parts.size() > 1) {
+            size_t kept = 0;
+            for (size_t i = 0; i < parts.size(); i += 2) {
+                if (i + 1 < parts.size() &&
+                    CombineRgn(parts[i].get(), parts[i].get(), parts[i + 1].get(), RGN_OR) == ERROR)
+                    return nullptr;
+                parts[kept++] = std::move(parts[i]);
+            }
+            parts.resize(kept);
+        }
+        return std::move(parts.front());
+    }
+
+    // The union of rects_[first .. last - 1].
+    TRegionHandle Create(size_t first, size_t last) const {
+        const auto count = static_cast<DWORD>(last - first);
+        std::vector<unsigned char> data(sizeof(RGNDATAHEADER) + count * sizeof(RECT));
         RGNDATAHEADER header{};
         header.dwSize = sizeof(RGNDATAHEADER);
         header.iType = RDH_RECTANGLES;
-        header.nCount = static_cast<DWORD>(rects_.size());
-        header.nRgnSize = rectBytes;
-        header.rcBound = rects_.front();
-        for (const RECT& r : rects_) {
+        header.nCount = count;
+        header.nRgnSize = count * sizeof(RECT);
+        header.rcBound = rects_[first];
+        for (size_t i = first; i < last; ++i) {
+            const RECT& r = rects_[i];
             header.rcBound.left = std::min(header.rcBound.left, r.left);
             header.rcBound.top = std::min(header.rcBound.top, r.top);
             header.rcBound.right = std::max(header.rcBound.right, r.right);
             header.rcBound.bottom = std::max(header.rcBound.bottom, r.bottom);
         }
         std::memcpy(data.data(), &header, sizeof header);
-        std::memcpy(data.data() + sizeof header, rects_.data(), rectBytes);
+        std::memcpy(data.data() + sizeof header, &rects_[first], count * sizeof(RECT));
         return TRegionHandle(ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
                                              reinterpret_cast<const RGNDATA*>(data.data())));
     }
