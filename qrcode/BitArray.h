@@ -2,10 +2,10 @@
 // A growable sequence of bits in which the data stream is assembled. Bit i is bit (i mod 32)
 // of word (i div 32), least significant first; every bit at or beyond Size reads 0.
 
-#include "QRArrays.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "QRArrays.h"
 
 class TBitArray {
 public:
@@ -32,5 +32,10 @@ public:
     std::vector<int32_t> Bits;
 
 private:
+    // Grows to n bits; raises EQRMatrixTooLarge beyond the largest count a Size can hold.
+    void Reserve(int64_t n);
+    // Appends the low n (1 to 32) bits of chunk, bit 0 of chunk first.
+    void AppendStreamBits(uint32_t chunk, int32_t n);
+
     int32_t size_ = 0;
 };

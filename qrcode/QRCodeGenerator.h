@@ -3,13 +3,13 @@
 // options, re-encodes when one of them changes, and offers the result as a module grid with
 // the quiet zone included.
 
-#include "QRArrays.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "QRArrays.h"
 
 class TEncoder;
 class TQRCodeGenerator;
@@ -47,7 +47,10 @@ public:
     }
     const std::u16string& EncodedText() const { return encodedText_; }
 
+    // Binds an encoder class to an encoding number, growing the registry with empty entries.
     void SetEncoderClass(int32_t index, TEncoderClass encoderClass);
+    // Entry i is the class registered for encoding number i, or empty.
+    const std::vector<TEncoderClass>& EncoderClasses() const { return encoders_; }
     void BeginUpdate();
     void EndUpdate(bool doUpdate);
     void Update();
@@ -56,6 +59,10 @@ public:
     TGeneratorNotify OnAfterUpdate;
 
 private:
+    // The registered class for the current encoding number, else the base encoder.
+    std::unique_ptr<TEncoder> CreateEncoder() const;
+    void Notify(const TGeneratorNotify& notification);
+
     std::u16string data_;
     std::u16string encodedText_;
     int32_t rows_ = 0;

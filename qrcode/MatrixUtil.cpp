@@ -1,0 +1,255 @@
+#include "MatrixUtil.h"
+
+namespace {
+
+constexpr uint8_t kEmpty = 255;
+
+constexpr uint8_t kFinderPattern[7][7] = {
+    {1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 1}, {1, 0, 1, 1, 1, 0, 1}, {1, 0, 1, 1, 1, 0, 1},
+    {1, 0, 1, 1, 1, 0, 1}, {1, 0, 0, 0, 0, 0, 1}, {1, 1, 1, 1, 1, 1, 1},
+};
+
+constexpr uint8_t kAlignmentPattern[5][5] = {
+    {1, 1, 1, 1, 1}, {1, 0, 0, 0, 1}, {1, 0, 1, 0, 1}, {1, 0, 0, 0, 1}, {1, 1, 1, 1, 1},
+};
+
+// The first copy of the format information, bit 0 first.
+constexpr int32_t kFormatInfoCoordinates[15][2] = {
+    {8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 7}, {8, 8},
+    {7, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8},
+};
+
+constexpr int32_t kFormatInfoPoly = 0x537;
+constexpr int32_t kFormatInfoMask = 0x5412;
+constexpr int32_t kVersionInfoPoly = 0x1F25;
+
+void EmbedFinderPattern(int32_t left, int32_t top, TByteMatrix& matrix) {
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 7; ++x) matrix.SetValue(left + x, top + y, kFinderPattern[y][x]);
+}
+
+void EmbedHorizontalSeparator(int32_t left, int32_t y, TByteMatrix& matrix) {
+    for (int32_t x = 0; x < 8; ++x) matrix.SetValue(left + x, y, 0);
+}
+
+void EmbedVerticalSeparator(int32_t x, int32_t top, TByteMatrix& matrix) {
+    for (int32_t y = 0; y < 7; ++y) matrix.SetValue(x, top + y, 0);
+}
+
+bool IsEmpty(const TByteMatrix& matrix, int32_t x, int32_t y) { return matrix.Get(x, y) == -1; }
+
+}  // namespace
+
+const int32_t TMatrixUtil::AlignmentPatternCenters[40][7] = {
+    {-1, -1, -1, -1, -1, -1, -1},   {6, 18, -1, -1, -1, -1, -1},    {6, 22, -1, -1, -1, -1, -1},
+    {6, 26, -1, -1, -1, -1, -1},    {6, 30, -1, -1, -1, -1, -1},    {6, 34, -1, -1, -1, -1, -1},
+    {6, 22, 38, -1, -1, -1, -1},    {6, 24, 42, -1, -1, -1, -1},    {6, 26, 46, -1, -1, -1, -1},
+    {6, 28, 50, -1, -1, -1, -1},    {6, 30, 54, -1, -1, -1, -1},    {6, 32, 58, -1, -1, -1, -1},
+    {6, 34, 62, -1, -1, -1, -1},    {6, 26, 46, 66, -1, -1, -1},    {6, 26, 48, 70, -1, -1, -1},
+    {6, 26, 50, 74, -1, -1, -1},    {6, 30, 54, 78, -1, -1, -1},    {6, 30, 56, 82, -1, -1, -1},
+    {6, 30, 58, 86, -1, -1, -1},    {6, 34, 62, 90, -1, -1, -1},    {6, 28, 50, 72, 94, -1, -1},
+    {6, 26, 50, 74, 98, -1, -1},    {6, 30, 54, 78, 102, -1, -1},   {6, 28, 54, 80, 106, -1, -1},
+    {6, 32, 58, 84, 110, -1, -1},   {6, 30, 58, 86, 114, -1, -1},   {6, 34, 62, 90, 118, -1, -1},
+    {6, 26, 50, 74, 98, 122, -1},   {6, 30, 54, 78, 102, 126, -1},  {6, 26, 52, 78, 104, 130, -1},
+    {6, 30, 56, 82, 108, 134, -1},  {6, 34, 60, 86, 112, 138, -1},  {6, 30, 58, 86, 114, 142, -1},
+    {6, 34, 62, 90, 118, 146, -1},  {6, 30, 54, 78, 102, 126, 150}, {6, 24, 50, 76, 102, 128, 154},
+    {6, 28, 54, 80, 106, 132, 158}, {6, 32, 58, 84, 110, 136, 162}, {6, 26, 54, 82, 110, 138, 166},
+    {6, 30, 58, 86, 114, 142, 170},
+};
+
+void TMatrixUtil::BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
+                              int32_t versionNumber, int32_t maskPattern, TByteMatrix& matrix) {
+    matrix.Clear(kEmpty);
+    EmbedFunctionPatterns(versionNumber, matrix);
+    EmbedFormatInfo(ecLevel, maskPattern, matrix);
+    EmbedVersionInfo(versionNumber, matrix);
+    PlaceDataBits(dataBits, maskPattern, matrix);
+}
+
+void TMatrixUtil::PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumber,
+                                  TUnmaskedSymbol& symbol) {
+    TByteMatrix& cells = symbol.Cells;
+    cells.Clear(kEmpty);
+    EmbedFunctionPatterns(versionNumber, cells);
+    TErrorCorrectionLevel anyLevel;  // reserves the format cells; ApplyMask writes them
+    anyLevel.SetOrdinal(0);
+    EmbedFormatInfo(anyLevel, 0, cells);
+    EmbedVersionInfo(versionNumber, cells);
+    symbol.IsData = cells.GetArray();
+    for (auto& row : symbol.IsData)
+        for (uint8_t& cell : row) cell = cell == kEmpty ? 1 : 0;
+    PlaceDataBits(dataBits, -1, cells);
+}
+
+void TMatrixUtil::ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
+                            int32_t maskPattern, TByteMatrix& matrix) {
+    const int32_t size = matrix.Height();
+    for (int32_t y = 0; y < size; ++y) {
+        const uint8_t* unmasked = symbol.Cells.Bytes[static_cast<size_t>(y)].data();
+        const uint8_t* isData = symbol.IsData[static_cast<size_t>(y)].data();
+        uint8_t* out = matrix.Bytes[static_cast<size_t>(y)].data();
+        for (int32_t x = 0; x < size; ++x) {
+            out[x] =
+                unmasked[x] ^ static_cast<uint8_t>(isData[x] & MaskCondition(maskPattern, x, y));
+        }
+    }
+    EmbedFormatInfo(ecLevel, maskPattern, matrix);
+}
+
+void TMatrixUtil::EmbedFunctionPatterns(int32_t versionNumber, TByteMatrix& matrix) {
+    EmbedFinderPatternsAndSeparators(matrix);
+    EmbedDarkModule(matrix);
+    EmbedAlignmentPatterns(versionNumber, matrix);
+    EmbedTimingPatterns(matrix);
+}
+
+void TMatrixUtil::EmbedFinderPatternsAndSeparators(TByteMatrix& matrix) {
+    const int32_t size = matrix.Width();
+    EmbedFinderPattern(0, 0, matrix);
+    EmbedFinderPattern(size - 7, 0, matrix);
+    EmbedFinderPattern(0, size - 7, matrix);
+    EmbedHorizontalSeparator(0, 7, matrix);
+    EmbedHorizontalSeparator(size - 8, 7, matrix);
+    EmbedHorizontalSeparator(0, size - 8, matrix);
+    EmbedVerticalSeparator(7, 0, matrix);
+    EmbedVerticalSeparator(size - 8, 0, matrix);
+    EmbedVerticalSeparator(7, size - 7, matrix);
+}
+
+void TMatrixUtil::EmbedDarkModule(TByteMatrix& matrix) {
+    matrix.SetValue(8, matrix.Height() - 8, 1);
+}
+
+void TMatrixUtil::EmbedAlignmentPatterns(int32_t versionNumber, TByteMatrix& matrix) {
+    if (versionNumber < 2) return;
+    const int32_t(&centers)[7] = AlignmentPatternCenters[versionNumber - 1];
+    for (int32_t cy : centers) {
+        if (cy < 0) continue;
+        for (int32_t cx : centers) {
+            // A centre inside a finder pattern finds its cell taken and is skipped.
+            if (cx < 0 || !IsEmpty(matrix, cx, cy)) continue;
+            for (int32_t y = 0; y < 5; ++y)
+                for (int32_t x = 0; x < 5; ++x)
+                    matrix.SetValue(cx - 2 + x, cy - 2 + y, kAlignmentPattern[y][x]);
+        }
+    }
+}
+
+void TMatrixUtil::EmbedTimingPatterns(TByteMatrix& matrix) {
+    const int32_t size = matrix.Width();
+    for (int32_t i = 8; i < size - 8; ++i) {
+        const int32_t value = (i + 1) % 2;
+        if (IsEmpty(matrix, i, 6)) matrix.SetValue(i, 6, value);
+        if (IsEmpty(matrix, 6, i)) matrix.SetValue(6, i, value);
+    }
+}
+
+void TMatrixUtil::EmbedFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
+                                  TByteMatrix& matrix) {
+    TBitArray word;
+    FormatInfoBits(ecLevel, maskPattern, word);
+    const int32_t size = matrix.Width();
+    for (int32_t i = 0; i < 15; ++i) {
+        const bool bit = word.Get(14 - i);
+        matrix.SetBoolean(kFormatInfoCoordinates[i][0], kFormatInfoCoordinates[i][1], bit);
+        if (i < 8) {
+            matrix.SetBoolean(size - 1 - i, 8, bit);
+        } else {
+            matrix.SetBoolean(8, size - 7 + (i - 8), bit);
+        }
+    }
+}
+
+void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
+    if (versionNumber < 7) return;
+    TBitArray word;
+    VersionInfoBits(versionNumber, word);
+    const int32_t size = matrix.Width();
+    for (int32_t i = 0; i < 6; ++i) {
+        for (int32_t j = 0; j < 3; ++j) {
+            const bool bit = word.Get(17 - (3 * i + j));
+            matrix.SetBoolean(i, size - 11 + j, bit);
+            matrix.SetBoolean(size - 11 + j, i, bit);
+        }
+    }
+}
+
+void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
+                                TByteMatrix& matrix) {
+    const int32_t size = matrix.Width();
+    int32_t bitIndex = 0;
+    int32_t direction = -1;
+    int32_t x = size - 1;
+    int32_t y = size - 1;
+    while (x > 0) {
+        if (x == 6) x = 5;  // skip the vertical timing pattern
+        while (y >= 0 && y < size) {
+            for (int32_t column = x; column >= x - 1; --column) {
+                if (!IsEmpty(matrix, column, y)) continue;
+                bool bit = false;
+                if (bitIndex < dataBits.Size()) bit = dataBits.Get(bitIndex++);
+                if (MaskCondition(maskPattern, column, y)) bit = !bit;
+                matrix.SetBoolean(column, y, bit);
+            }
+            y += direction;
+        }
+        direction = -direction;
+        y += direction;
+        x -= 2;
+    }
+}
+
+void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
+                                 TBitArray& bits) {
+    const int32_t typeInfo = (ecLevel.Bits << 3) | maskPattern;
+    bits.AppendBits(static_cast<uint32_t>(typeInfo), 5);
+    bits.AppendBits(static_cast<uint32_t>(BCHRemainder(typeInfo, kFormatInfoPoly)), 10);
+    TBitArray mask;
+    mask.AppendBits(kFormatInfoMask, 15);
+    bits.XorBits(mask);
+}
+
+void TMatrixUtil::VersionInfoBits(int32_t versionNumber, TBitArray& bits) {
+    bits.AppendBits(static_cast<uint32_t>(versionNumber), 6);
+    bits.AppendBits(static_cast<uint32_t>(BCHRemainder(versionNumber, kVersionInfoPoly)), 12);
+}
+
+int32_t TMatrixUtil::BCHRemainder(int32_t value, int32_t poly) {
+    const int32_t m = BitLength(poly);
+    value <<= m - 1;
+    while (BitLength(value) >= m) value ^= poly << (BitLength(value) - m);
+    return value;
+}
+
+int32_t TMatrixUtil::BitLength(int32_t value) {
+    auto v = static_cast<uint32_t>(value);
+    int32_t length = 0;
+    while (v != 0) {
+        v >>= 1;
+        ++length;
+    }
+    return length;
+}
+
+bool TMatrixUtil::MaskCondition(int32_t maskPattern, int32_t x, int32_t y) {
+    switch (maskPattern) {
+        case 0:
+            return (y + x) % 2 == 0;
+        case 1:
+            return y % 2 == 0;
+        case 2:
+            return x % 3 == 0;
+        case 3:
+            return (y + x) % 3 == 0;
+        case 4:
+            return ((y / 2) + (x / 3)) % 2 == 0;
+        case 5:
+            return (x * y) % 2 + (x * y) % 3 == 0;
+        case 6:
+            return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
+        case 7:
+            return ((x * y) % 3 + (y + x) % 2) % 2 == 0;
+        default:
+            return false;
+    }
+}
