@@ -2,6 +2,8 @@
 // memory DC), in each kind; for comparison also a region united one run at a time.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "DibBitmap.h"
 #include "DrawQRCode.h"
 #include "GdiCanvas.h"
@@ -57,28 +59,11 @@ const char* KindName(TQRDrawMode mode) {
     return mode == qdmBitmap ? "bitmap" : mode == qdmRectangles ? "rectangles" : "region";
 }
 
+// Argument 0 is the kind; argument 1, when 1, draws the region kind on the canvas that unites
+// one run at a time.
 void BM_GdiDraw(benchmark::State& state) {
     const auto mode = static_cast<TQRDrawMode>(state.range(0));
-    const auto generator = Version40Generator();
-    if (generator->Rows() != 185) state.SkipWithError("the text did not give version 40");
-    state.counters["runs"] = CountRuns(*generator);
-    TDibBitmap bitmap;
-    bitmap.SetSize(1850, 1850);
-    const TBitmapDC dc(bitmap.Handle());
-    TGdiCanvas canvas(dc.Handle());
-    for (auto _ : state) {
-        DrawQRCode(canvas, TRect{0, 0, 1850, 1850}, *generator, 0, mode, true);
-        GdiFlush();
-    }
-    state.SetLabel(KindName(mode));
-}
-BENCHMARK(BM_GdiDraw)
-    ->Arg(qdmBitmap)
-    ->Arg(qdmRectangles)
-    ->Arg(qdmRegion)
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_GdiRegionUnitedRunByRun(benchmark::State& state) {
+    const bool runByRun = state.range(1) == 1;
     const auto generator = Version40Generator();
     if (generator->Rows() != 185) state.SkipWithError("the text did not give version 40");
     state.counters["runs"] = CountRuns(*generator);
@@ -86,13 +71,20 @@ void BM_GdiRegionUnitedRunByRun(benchmark::State& state) {
     bitmap.SetSize(1850, 1850);
     const TBitmapDC dc(bitmap.Handle());
     TGdiCanvas gdi(dc.Handle());
-    TCombiningCanvas canvas(gdi);
+    TCombiningCanvas combining(gdi);
+    TCanvas& canvas = runByRun ? static_cast<TCanvas&>(combining) : gdi;
     for (auto _ : state) {
-        DrawQRCode(canvas, TRect{0, 0, 1850, 1850}, *generator, 0, qdmRegion, true);
+        DrawQRCode(canvas, TRect{0, 0, 1850, 1850}, *generator, 0, mode, true);
         GdiFlush();
     }
+    state.SetLabel(std::string(KindName(mode)) + (runByRun ? ", united run by run" : ""));
 }
-BENCHMARK(BM_GdiRegionUnitedRunByRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiDraw)
+    ->Args({qdmBitmap, 0})
+    ->Args({qdmRectangles, 0})
+    ->Args({qdmRegion, 0})
+    ->Args({qdmRegion, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
