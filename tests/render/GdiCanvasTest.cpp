@@ -176,3 +176,23 @@ TEST(GdiCanvas, RegionKindIsOneRegionFillWhereRectanglesAreOneFillPerRun) {
 }
 
 }  // namespace
+
+TEST(GdiCanvas, DrawingReleasesEveryGdiObject) {
+    // The process holds at most 65,536 GDI handles: one left behind per drawing would use them
+    // all up and the last drawings would come out wrong.
+    const TTestGrid grid = TTestGrid::FromRows({"#.", ".#"});
+    for (TQRDrawMode mode : {qdmBitmap, qdmRectangles, qdmRegion}) {
+        const TDrawing d{8, 8, 1, mode, true, 0xCCFFFF, 0x800000};
+        TRasterBitmap raster;
+        DrawRaster(raster, grid, d);
+        TDibBitmap gdi;
+        gdi.SetSize(8, 8);
+        {
+            const TBitmapDC dc(gdi.Handle());
+            TGdiCanvas canvas(dc.Handle());
+            for (int i = 0; i < 66000; ++i) DrawOn(canvas, grid, d);
+        }
+        EXPECT_TRUE(SamePixels(gdi, raster)) << "kind " << int{mode};
+        EXPECT_TRUE(SameOnGdiAndRaster(grid, d));
+    }
+}
