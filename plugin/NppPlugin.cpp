@@ -107,8 +107,9 @@ void TNppPlugin::MessageProc(TMessage& message) {
     HMENU menu = GetMenu(HostWindows._nppHandle);
     for (const _TFuncItem& item : Commands) {
         if (item._itemName[0] == L'-') {
-            ModifyMenuA(menu, static_cast<UINT>(item._cmdID), MF_BYCOMMAND | MF_SEPARATOR, 0,
-                        nullptr);
+            // The separator keeps the command's identifier, so it stays findable by command.
+            const auto id = static_cast<UINT>(item._cmdID);
+            ModifyMenuA(menu, id, MF_BYCOMMAND | MF_SEPARATOR, id, nullptr);
         }
     }
 }

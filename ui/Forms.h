@@ -35,7 +35,7 @@ public:
     template <class F, class... Args>
     static std::unique_ptr<F> Create(Args&&... args) {
         std::unique_ptr<F> form(new F(std::forward<Args>(args)...));
-        form->Constructed();
+        static_cast<TForm*>(form.get())->Constructed();
         return form;
     }
 
