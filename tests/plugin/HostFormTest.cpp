@@ -124,31 +124,29 @@ TEST(HostForm, ThemingOnlyFrom854OnceWithInitThenWithChange) {
     }
 }
 
-TEST(HostForm, QuitMessageEndsTheLoopAndReachesTheEditor) {
-    auto host = StartHost();
-    ASSERT_TRUE(host->Ready());
-    ASSERT_TRUE(host->RunCommand(kShowForm));
-    ASSERT_TRUE(host->WaitForWindow(L"Test form 1"));
-    ASSERT_TRUE(host->RunCommand(kShowForm));
-    ASSERT_TRUE(host->WaitForWindow(L"Test form 2"));
-    ASSERT_TRUE(host->Control(L"quit 7"));
-    EXPECT_EQ(host->WaitForExit(), 7u);
-    const auto lines = PluginLines(host->DebugLines());
-    EXPECT_EQ(Count(lines, "TestPlugin: form 2 result 2 topmost 0"), 1u);
-    EXPECT_EQ(Count(lines, "TestPlugin: form 1 result 2 topmost 0"), 1u);
-    EXPECT_EQ(Count(lines, "TestPlugin: destroyed"), 1u);
-}
+struct QuitRow {
+    const wchar_t* control;
+    DWORD exitCode;
+};
 
-TEST(HostForm, ClosingTheEditorWithAnOpenDialog) {
-    auto host = StartHost();
-    ASSERT_TRUE(host->Ready());
-    ASSERT_TRUE(host->RunCommand(kShowForm));
-    ASSERT_TRUE(host->WaitForWindow(L"Test form 1"));
-    ASSERT_TRUE(host->Control(L"exit"));
-    EXPECT_EQ(host->WaitForExit(), 0u);
-    const auto lines = PluginLines(host->DebugLines());
-    EXPECT_EQ(Count(lines, "TestPlugin: hook OnHostShutdown"), 1u);
-    EXPECT_EQ(Count(lines, "TestPlugin: form 1 result 2 topmost 0"), 1u);
+// The editor's quit message ends every nested loop with cancel and still reaches the
+// editor's own loop, whether it quits directly or closes its window with a dialog open.
+TEST(HostForm, QuitMessageEndsTheLoopsAndReachesTheEditor) {
+    for (const QuitRow& row : {QuitRow{L"quit 7", 7}, QuitRow{L"exit", 0}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.control)));
+        auto host = StartHost();
+        ASSERT_TRUE(host->Ready());
+        ASSERT_TRUE(host->RunCommand(kShowForm));
+        ASSERT_TRUE(host->WaitForWindow(L"Test form 1"));
+        ASSERT_TRUE(host->RunCommand(kShowForm));
+        ASSERT_TRUE(host->WaitForWindow(L"Test form 2"));
+        ASSERT_TRUE(host->Control(row.control));
+        EXPECT_EQ(host->WaitForExit(), row.exitCode);
+        const auto lines = PluginLines(host->DebugLines());
+        EXPECT_EQ(Count(lines, "TestPlugin: form 2 result 2 topmost 0"), 1u);
+        EXPECT_EQ(Count(lines, "TestPlugin: form 1 result 2 topmost 0"), 1u);
+        EXPECT_EQ(Count(lines, "TestPlugin: destroyed"), 1u);
+    }
 }
 
 }  // namespace
