@@ -12,6 +12,30 @@ using hostdriver::THost;
 
 namespace {
 
+// The export table, read from the file's image without running it: the library's own name
+// and exactly the six entry points, undecorated.
+TEST(HostFrame, ExportTableNamesTheLibraryAndTheSixEntryPoints) {
+    HMODULE image = LoadLibraryExW(hostdriver::WinePath(PIXELGRAM_TEST_PLUGIN).c_str(), nullptr,
+                                   DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(image, nullptr);
+    const auto* base = reinterpret_cast<const BYTE*>(image);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    const auto& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    ASSERT_NE(entry.VirtualAddress, 0u);
+    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    EXPECT_STREQ(reinterpret_cast<const char*>(base + exports->Name), "TESTPLUGIN.dll");
+    std::vector<std::string> names;
+    const auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        names.emplace_back(reinterpret_cast<const char*>(base + nameRvas[i]));
+    }
+    const std::vector<std::string> expected = {"beNotified", "getFuncsArray", "getName",
+                                               "isUnicode", "messageProc", "setInfo"};
+    EXPECT_EQ(names, expected);
+    FreeLibrary(image);
+}
+
 TEST(HostFrame, EntryPointsCommandTableAndMenu) {
     auto host = StartHost();
     ASSERT_TRUE(host->Ready());
