@@ -120,8 +120,8 @@ LRESULT TNppPlugin::SendHostMessage(UINT msg, WPARAM wParam, LPARAM lParam) cons
 
 LRESULT TNppPlugin::SendEditorMessage(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam) const {
     DWORD_PTR answer = 0;
-    if (SendMessageTimeoutW(editor, msg, wParam, lParam, SMTO_NORMAL, kEditorTimeoutMs,
-                            &answer) == 0) {
+    if (SendMessageTimeoutW(editor, msg, wParam, lParam, SMTO_NORMAL, kEditorTimeoutMs, &answer) ==
+        0) {
         const DWORD code = GetLastError();
         // A time-out that leaves no code is still reported as one, never as success.
         throw EOSError(code != 0 ? code : ERROR_TIMEOUT);

@@ -21,11 +21,11 @@ std::string Encode(const std::wstring& text, unsigned codePage) {
         if (nul == std::wstring::npos) nul = text.size();
         const int length = static_cast<int>(nul - start);
         if (length > 0) {
-            const int size = WideCharToMultiByte(codePage, 0, text.data() + start, length, nullptr, 0,
-                                                 nullptr, nullptr);
+            const int size = WideCharToMultiByte(codePage, 0, text.data() + start, length, nullptr,
+                                                 0, nullptr, nullptr);
             std::string part(static_cast<size_t>(size), '\0');
-            WideCharToMultiByte(codePage, 0, text.data() + start, length, part.data(), size, nullptr,
-                                nullptr);
+            WideCharToMultiByte(codePage, 0, text.data() + start, length, part.data(), size,
+                                nullptr, nullptr);
             out += part;
         }
         if (nul < text.size()) out += '\0';
@@ -34,7 +34,8 @@ std::string Encode(const std::wstring& text, unsigned codePage) {
     return out;
 }
 
-LRESULT CALLBACK ViewProc(HWND view, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK ViewProc(HWND view, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR data) {
     if (msg < 2000 || msg >= 3000) return DefSubclassProc(view, msg, wParam, lParam);
     const auto* self = reinterpret_cast<const ViewData*>(data);
     LRESULT result = 0;
@@ -74,12 +75,14 @@ DWORD WINAPI HungViewThread(LPVOID param) {
 }  // namespace
 
 HWND CreateEditorView(HWND parent, int id, const wchar_t* name, const HostOptions& options) {
-    HWND view = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
-                                0, 0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+    HWND view =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                            ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
+                        0, 0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)),
+                 FALSE);
     static ViewData data[2];
     ViewData& mine = data[id & 1];
     mine = {name, &options};

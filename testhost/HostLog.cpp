@@ -11,8 +11,9 @@ HANDLE logFile = INVALID_HANDLE_VALUE;
 void OpenHostLog(const std::wstring& path) {
     if (path.empty()) return;
     // Others may read (and even delete) the file while we write it.
-    logFile = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    logFile = CreateFileW(path.c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void CloseHostLog() {

@@ -11,7 +11,8 @@ std::vector<unsigned> ParseVersion(const std::wstring& text) {
     while (start <= text.size()) {
         size_t dot = text.find(L'.', start);
         if (dot == std::wstring::npos) dot = text.size();
-        parts.push_back(static_cast<unsigned>(std::wcstoul(text.substr(start, dot - start).c_str(), nullptr, 10)));
+        parts.push_back(static_cast<unsigned>(
+            std::wcstoul(text.substr(start, dot - start).c_str(), nullptr, 10)));
         start = dot + 1;
     }
     return parts;
@@ -50,7 +51,8 @@ std::wstring ExpandEscapes(const std::wstring& text) {
             out += kNulSymbol;
         } else if ((c == L'x' && i + 2 < text.size()) || (c == L'u' && i + 4 < text.size())) {
             const size_t digits = c == L'x' ? 2 : 4;
-            out += static_cast<wchar_t>(std::wcstoul(text.substr(i + 1, digits).c_str(), nullptr, 16));
+            out +=
+                static_cast<wchar_t>(std::wcstoul(text.substr(i + 1, digits).c_str(), nullptr, 16));
             i += digits;
         } else {
             out += c;
@@ -90,8 +92,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, wchar_t** argv, std::wstri
             if (colon == std::wstring::npos) {
                 error = L"--select wants START:END";
             } else {
-                options.select = std::make_pair<int, int>(std::wcstol(range.substr(0, colon).c_str(), nullptr, 10),
-                                                std::wcstol(range.substr(colon + 1).c_str(), nullptr, 10));
+                options.select = std::make_pair<int, int>(
+                    std::wcstol(range.substr(0, colon).c_str(), nullptr, 10),
+                    std::wcstol(range.substr(colon + 1).c_str(), nullptr, 10));
             }
         } else if (name == L"--current") {
             options.secondCurrent = value() == L"second";

@@ -45,7 +45,8 @@ const char* SenderName(HWND from) {
 
 void Notify(HWND from, std::uintptr_t id, std::uint32_t code, std::int32_t modification = 0,
             std::int32_t updated = 0) {
-    HostLog("notify %u from=%s id=%llu", code, SenderName(from), static_cast<unsigned long long>(id));
+    HostLog("notify %u from=%s id=%llu", code, SenderName(from),
+            static_cast<unsigned long long>(id));
     host.plugin->Notify(from, id, code, modification, updated);
 }
 
@@ -134,7 +135,8 @@ LRESULT HostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             const bool dark = msg == kNppmAddToolbarIconDark;
             HostLog("toolbar cmd=%lld bmp=%d icon=%d dark=%d", static_cast<long long>(wParam),
                     handles[0] != nullptr, handles[1] != nullptr, dark && handles[2] != nullptr);
-            AddToolbarButton(wParam, static_cast<HBITMAP>(handles[0]), static_cast<HICON>(handles[1]));
+            AddToolbarButton(wParam, static_cast<HBITMAP>(handles[0]),
+                             static_cast<HICON>(handles[1]));
             break;
         }
         case kNppmDarkModeSubclass: {
@@ -236,9 +238,10 @@ LRESULT CALLBACK HostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
             host.window = window;
-            host.toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                                           WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS,
-                                           0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+            host.toolbar =
+                CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                                WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS, 0, 0, 0, 0,
+                                window, nullptr, GetModuleHandleW(nullptr), nullptr);
             SendMessageW(host.toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
             host.images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
             SendMessageW(host.toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(host.images));
@@ -275,7 +278,8 @@ LRESULT CALLBACK HostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_COPYDATA: {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             if (data->dwData != kControlData) return FALSE;
-            host.control.emplace_back(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+            host.control.emplace_back(static_cast<const wchar_t*>(data->lpData),
+                                      data->cbData / sizeof(wchar_t));
             PostMessageW(window, kRunControl, 0, 0);
             return TRUE;
         }
@@ -312,9 +316,9 @@ HWND CreateHostWindow(const HostOptions& options, PluginLibrary& plugin) {
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = L"PixelgramTestHost";
     RegisterClassExW(&type);
-    HWND window = CreateWindowExW(0, type.lpszClassName, L"Pixelgram test host",
-                                  WS_OVERLAPPEDWINDOW, 40, 40, 900, 600, nullptr, nullptr,
-                                  type.hInstance, nullptr);
+    HWND window =
+        CreateWindowExW(0, type.lpszClassName, L"Pixelgram test host", WS_OVERLAPPEDWINDOW, 40, 40,
+                        900, 600, nullptr, nullptr, type.hInstance, nullptr);
     if (window == nullptr) return nullptr;
     host.pluginViews[0] = host.views[0];
     host.pluginViews[1] = options.hungView ? CreateHungView() : host.views[1];

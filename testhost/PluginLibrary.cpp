@@ -46,7 +46,8 @@ void PluginLibrary::Notify(HWND from, std::uintptr_t id, std::uint32_t code,
     std::memcpy(record + wire::kFromOffset, &from, sizeof(from));
     std::memcpy(record + wire::kIdOffset, &id, sizeof(id));
     std::memcpy(record + wire::kCodeOffset, &code, sizeof(code));
-    std::memcpy(record + wire::kModificationTypeOffset, &modificationType, sizeof(modificationType));
+    std::memcpy(record + wire::kModificationTypeOffset, &modificationType,
+                sizeof(modificationType));
     std::memcpy(record + wire::kUpdatedOffset, &updated, sizeof(updated));
     beNotified(record);
 }

@@ -2,7 +2,7 @@
 // a person, through the editor's binary interface only. Options: see HostOptions.h.
 
 #include <windows.h>
-
+// after windows.h
 #include <commctrl.h>
 
 #include "HostLog.h"

@@ -13,9 +13,11 @@ std::unique_ptr<TNppPlugin> CreatePlugin() { return nullptr; }
 namespace {
 
 TEST(FrameUnit, MinorVersionNormalisedToThreeDigits) {
-    const std::pair<std::uint16_t, std::uint16_t> cases[] = {
-        {0, 0}, {4, 400}, {41, 410}, {412, 412}, {4123, 412}, {10, 100}, {54, 540}, {65535, 655}, {9, 900}};
-    for (auto [minor, normalised] : cases) EXPECT_EQ(NormalizeMinorVersion(minor), normalised) << minor;
+    const std::pair<std::uint16_t, std::uint16_t> cases[] = {{0, 0},     {4, 400},     {41, 410},
+                                                             {412, 412}, {4123, 412},  {10, 100},
+                                                             {54, 540},  {65535, 655}, {9, 900}};
+    for (auto [minor, normalised] : cases)
+        EXPECT_EQ(NormalizeMinorVersion(minor), normalised) << minor;
 }
 
 TEST(FrameUnit, DebugLineFormat) {

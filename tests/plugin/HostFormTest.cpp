@@ -43,8 +43,10 @@ TEST(HostForm, ModalLoopNestsAndLeavesTheEditorUsable) {
     Click(second, kCloseButton);  // a close request from the dialog's own code
     ASSERT_TRUE(host->WaitForDebug("TestPlugin: form 1 result"));
     const auto lines = PluginLines(host->DebugLines());
-    const auto inner = std::find(lines.begin(), lines.end(), "TestPlugin: form 2 result 2 topmost 0");
-    const auto outer = std::find(lines.begin(), lines.end(), "TestPlugin: form 1 result 2 topmost 0");
+    const auto inner =
+        std::find(lines.begin(), lines.end(), "TestPlugin: form 2 result 2 topmost 0");
+    const auto outer =
+        std::find(lines.begin(), lines.end(), "TestPlugin: form 1 result 2 topmost 0");
     ASSERT_NE(inner, lines.end());
     ASSERT_NE(outer, lines.end());
     EXPECT_LT(inner, outer);
@@ -65,8 +67,8 @@ TEST(HostForm, KeyMessagesReachTheControlFirst) {
     for (const std::string& line : PluginLines(host->DebugLines())) {
         if (line.find("keydown") != std::string::npos) keyLines.push_back(line);
     }
-    const std::vector<std::string> expected = {"TestPlugin: cn-keydown 65", "TestPlugin: keydown 65",
-                                               "TestPlugin: cn-keydown 88"};
+    const std::vector<std::string> expected = {
+        "TestPlugin: cn-keydown 65", "TestPlugin: keydown 65", "TestPlugin: cn-keydown 88"};
     EXPECT_EQ(keyLines, expected);
 }
 
@@ -86,7 +88,8 @@ TEST(HostForm, ErrorInAnEventHandlerIsShownAndTheDialogStaysOpen) {
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_FALSE(host->WaitForDebug("TestPlugin: form 1 result", 0));
     PostMessageW(form, WM_CLOSE, 0, 0);
-    EXPECT_EQ(host->WaitForDebug("TestPlugin: form 1 result"), "TestPlugin: form 1 result 2 topmost 0");
+    EXPECT_EQ(host->WaitForDebug("TestPlugin: form 1 result"),
+              "TestPlugin: form 1 result 2 topmost 0");
 }
 
 TEST(HostForm, ErrorThatLeavesTheLoopRestoresTheNormalStyle) {
@@ -97,7 +100,8 @@ TEST(HostForm, ErrorThatLeavesTheLoopRestoresTheNormalStyle) {
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(Topmost(form));
     Click(form, kRaiseButton);
-    EXPECT_EQ(host->WaitForDebug("TestPlugin: escaped"), "TestPlugin: escaped EInvalidOperation topmost 0");
+    EXPECT_EQ(host->WaitForDebug("TestPlugin: escaped"),
+              "TestPlugin: escaped EInvalidOperation topmost 0");
 }
 
 struct ThemeRow {
@@ -106,7 +110,8 @@ struct ThemeRow {
 };
 
 TEST(HostForm, ThemingOnlyFrom854OnceWithInitThenWithChange) {
-    for (const ThemeRow& row : {ThemeRow{L"8.5.3", 0, 0}, ThemeRow{L"8.5.4", 1, 2}, ThemeRow{L"8.6", 1, 2}}) {
+    for (const ThemeRow& row :
+         {ThemeRow{L"8.5.3", 0, 0}, ThemeRow{L"8.5.4", 1, 2}, ThemeRow{L"8.6", 1, 2}}) {
         SCOPED_TRACE(std::string(row.version, row.version + wcslen(row.version)));
         auto host = StartHost({L"--npp-version", row.version, L"--run", std::to_wstring(kTheming)});
         ASSERT_TRUE(host->Ready());

@@ -23,7 +23,8 @@ TEST(HostFrame, ExportTableNamesTheLibraryAndTheSixEntryPoints) {
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
     const auto& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(entry.VirtualAddress, 0u);
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
     EXPECT_STREQ(reinterpret_cast<const char*>(base + exports->Name), "TESTPLUGIN.dll");
     std::vector<std::string> names;
     const auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
@@ -31,7 +32,7 @@ TEST(HostFrame, ExportTableNamesTheLibraryAndTheSixEntryPoints) {
         names.emplace_back(reinterpret_cast<const char*>(base + nameRvas[i]));
     }
     const std::vector<std::string> expected = {"beNotified", "getFuncsArray", "getName",
-                                               "isUnicode", "messageProc", "setInfo"};
+                                               "isUnicode",  "messageProc",   "setInfo"};
     EXPECT_EQ(names, expected);
     FreeLibrary(image);
 }
@@ -45,7 +46,8 @@ TEST(HostFrame, EntryPointsCommandTableAndMenu) {
     EXPECT_EQ(Count(log, "count=7"), 1u);
     EXPECT_EQ(Count(log, "item 0 id=22000 check=0 shortcut=0 terminated=1 name=&Show form"), 1u);
     // A name of 70 units keeps its first 63 and a NUL.
-    const std::string name = "&A command whose name is longer than sixty-three UTF-16 code units, cut";
+    const std::string name =
+        "&A command whose name is longer than sixty-three UTF-16 code units, cut";
     const std::string cut = name.substr(0, 63);
     EXPECT_EQ(Count(log, "item 2 id=22002 check=0 shortcut=0 terminated=1 name=" + cut), 1u);
     // WM_CREATE answers 0 and turns the "-" command into a separator, only that one.
@@ -90,7 +92,8 @@ TEST(HostFrame, EmptyNameIsAnEmptyString) {
     EXPECT_EQ(Count(host->Log(), "name="), 1u);
     // The debug line then starts with the empty name.
     ASSERT_TRUE(host->Control(L"notify 1010 host 2989 0 0"));
-    EXPECT_EQ(host->WaitForDebug("> EInvalidOperation"), "> EInvalidOperation: \"buffer hook failed\"");
+    EXPECT_EQ(host->WaitForDebug("> EInvalidOperation"),
+              "> EInvalidOperation: \"buffer hook failed\"");
 }
 
 struct DispatchRow {
@@ -129,18 +132,21 @@ TEST(HostFrame, DispatchBySenderAndCode) {
         {L"notify 2008 main 0 2989 0",
          {"TestPlugin: hook OnEditorModified main 2989", "TestPlugin> int: \"\""}},
         // The editor's own close: 1003, 1005, then the new empty buffer.
-        {L"close-file", {"TestPlugin: hook OnFileClosed 4097", "TestPlugin: hook OnBufferActivated 4113"}},
+        {L"close-file",
+         {"TestPlugin: hook OnFileClosed 4097", "TestPlugin: hook OnBufferActivated 4113"}},
     };
     auto host = StartHost();
     ASSERT_TRUE(host->Ready());
     size_t seen = PluginLines(host->DebugLines()).size();
     int marker = 90000;
     for (const DispatchRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "control " << std::string(row.control, row.control + wcslen(row.control)));
+        SCOPED_TRACE(testing::Message()
+                     << "control " << std::string(row.control, row.control + wcslen(row.control)));
         ASSERT_TRUE(host->Control(row.control));
         ++marker;
         ASSERT_TRUE(host->Control(L"notify 1010 host " + std::to_wstring(marker) + L" 0 0"));
-        const std::string markerLine = "TestPlugin: hook OnBufferActivated " + std::to_string(marker);
+        const std::string markerLine =
+            "TestPlugin: hook OnBufferActivated " + std::to_string(marker);
         ASSERT_TRUE(host->WaitForDebug(markerLine));
         const auto lines = PluginLines(host->DebugLines());
         const auto end = std::find(lines.begin() + seen, lines.end(), markerLine);
@@ -174,25 +180,33 @@ TEST(HostFrame, VersionThresholds) {
 
 struct SelectionRow {
     std::vector<std::wstring> args;
-    std::string expected;       // the decoded UTF-16 units
-    std::string lengthAnswer;   // the view's answer to the length question
+    std::string expected;      // the decoded UTF-16 units
+    std::string lengthAnswer;  // the view's answer to the length question
 };
 
 TEST(HostFrame, SelectedTextByVersionAndCodePage) {
     const std::vector<SelectionRow> rows = {
         // Old editors count the NUL in the length, newer ones do not: the same text.
-        {{L"--npp-version", L"8.3", L"--text", L"abc\\n"}, "main 0061 0062 0063 000D 000A 0000",
+        {{L"--npp-version", L"8.3", L"--text", L"abc\\n"},
+         "main 0061 0062 0063 000D 000A 0000",
          "view main 2161 0 0 -> 6"},
-        {{L"--npp-version", L"8.4", L"--text", L"abc\\n"}, "main 0061 0062 0063 000D 000A 0000",
+        {{L"--npp-version", L"8.4", L"--text", L"abc\\n"},
+         "main 0061 0062 0063 000D 000A 0000",
          "view main 2161 0 0 -> 5"},
         {{L"--text", L"a\\0b"}, "main 0061 0000 0062 0000", "view main 2161 0 0 -> 3"},
-        {{L"--text", L"\\u20AC\\uD83D\\uDE00"}, "main 20AC D83D DE00 0000", "view main 2161 0 0 -> 7"},
+        {{L"--text", L"\\u20AC\\uD83D\\uDE00"},
+         "main 20AC D83D DE00 0000",
+         "view main 2161 0 0 -> 7"},
         // Bytes 63 61 66 E9: the ANSI code page (1252) gives é, a UTF-8 view a question mark.
-        {{L"--codepage", L"0", L"--text", L"caf\\xE9"}, "main 0063 0061 0066 00E9 0000",
+        {{L"--codepage", L"0", L"--text", L"caf\\xE9"},
+         "main 0063 0061 0066 00E9 0000",
          "view main 2161 0 0 -> 4"},
         {{L"--codepage", L"65001", L"--encode", L"ansi", L"--text", L"caf\\xE9"},
-         "main 0063 0061 0066 003F 0000", "view main 2161 0 0 -> 4"},
-        {{L"--text", L"abcdef", L"--select", L"2:4"}, "main 0063 0064 0000", "view main 2161 0 0 -> 2"},
+         "main 0063 0061 0066 003F 0000",
+         "view main 2161 0 0 -> 4"},
+        {{L"--text", L"abcdef", L"--select", L"2:4"},
+         "main 0063 0064 0000",
+         "view main 2161 0 0 -> 2"},
         {{L"--npp-version", L"8.3", L"--text", L""}, "main 0000", "view main 2161 0 0 -> 1"},
     };
     for (const SelectionRow& row : rows) {
@@ -201,7 +215,8 @@ TEST(HostFrame, SelectedTextByVersionAndCodePage) {
         args.insert(args.end(), {L"--run", L"4"});
         auto host = StartHost(args);
         ASSERT_TRUE(host->Ready());
-        EXPECT_EQ(host->WaitForDebug("TestPlugin: selection"), "TestPlugin: selection " + row.expected);
+        EXPECT_EQ(host->WaitForDebug("TestPlugin: selection"),
+                  "TestPlugin: selection " + row.expected);
         EXPECT_TRUE(host->WaitForLog(row.lengthAnswer));
         EXPECT_TRUE(host->WaitForLog("view main 2161 0 ptr"));
         EXPECT_TRUE(host->WaitForLog("view main 2137 0 0"));
@@ -215,7 +230,8 @@ TEST(HostFrame, SelectionOfTheSecondView) {
     ASSERT_TRUE(host->Control(L"focus second"));
     ASSERT_TRUE(host->WaitForDebug("TestPlugin: hook OnBufferActivated 8194"));
     ASSERT_TRUE(host->RunCommand(4));
-    EXPECT_EQ(host->WaitForDebug("TestPlugin: selection"), "TestPlugin: selection second 0077 006F 0000");
+    EXPECT_EQ(host->WaitForDebug("TestPlugin: selection"),
+              "TestPlugin: selection second 0077 006F 0000");
 }
 
 TEST(HostFrame, ViewThatNeverAnswersRaisesTheTimeOut) {

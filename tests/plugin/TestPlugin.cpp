@@ -30,9 +30,7 @@ void Trace(const char* format, ...) {
     OutputDebugStringA(text);
 }
 
-bool Topmost(HWND window) {
-    return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-}
+bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 // Sees its key messages first as CN_KEYDOWN; claims the letter X.
 class TKeyRecorder : public TControl {
@@ -78,8 +76,7 @@ private:
     void Setup(int number) {
         SetWindowTextW(Handle(), (L"Test form " + std::to_wstring(number)).c_str());
         Bind<TKeyRecorder>(IDC_KEYS);
-        Bind<TClickButton>(IDC_RAISE,
-                           [](TForm&) { throw EInvalidOperation(u"Click failed"); });
+        Bind<TClickButton>(IDC_RAISE, [](TForm&) { throw EInvalidOperation(u"Click failed"); });
         Bind<TClickButton>(IDC_CLOSE, [](TForm& form) { form.Close(); });
     }
 };
@@ -87,7 +84,8 @@ private:
 class TTestPlugin : public TNppPlugin {
 public:
     TTestPlugin() {
-        DisplayName = GetEnvironmentVariableW(L"TESTPLUGIN_EMPTY_NAME", nullptr, 0) ? u"" : u"TestPlugin";
+        DisplayName =
+            GetEnvironmentVariableW(L"TESTPLUGIN_EMPTY_NAME", nullptr, 0) ? u"" : u"TestPlugin";
         AddCommand(u"&Show form", CommandRoutine<&TTestPlugin::ShowForm>);
         AddCommand(u"-separator", CommandRoutine<&TTestPlugin::Nothing>);
         AddCommand(u"&A command whose name is longer than sixty-three UTF-16 code units, cut",
@@ -145,8 +143,8 @@ public:
     }
 
     void ReportVersions() {
-        Trace("version %u at8.0=%d at8.400=%d at8.540=%d", GetHostVersion(), NppVersionAtLeast(8, 0),
-              NppVersionAtLeast(8, 400), NppVersionAtLeast(8, 540));
+        Trace("version %u at8.0=%d at8.400=%d at8.540=%d", GetHostVersion(),
+              NppVersionAtLeast(8, 0), NppVersionAtLeast(8, 400), NppVersionAtLeast(8, 540));
     }
 
     void ReportSelection() {

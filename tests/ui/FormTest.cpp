@@ -27,7 +27,8 @@ protected:
 
 class TPlainForm : public TForm {
 public:
-    explicit TPlainForm(int controlId = IDC_BUTTON) : TForm(IDD_PLAIN), button(Bind<TRaisingButton>(controlId)) {
+    explicit TPlainForm(int controlId = IDC_BUTTON)
+        : TForm(IDD_PLAIN), button(Bind<TRaisingButton>(controlId)) {
         OnCreate = [this](TForm&) { ++created; };
     }
     TRaisingButton& button;

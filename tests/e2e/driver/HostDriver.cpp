@@ -88,8 +88,8 @@ THost::THost(const std::wstring& plugin, std::vector<std::wstring> args,
              std::vector<std::wstring> environment)
     : logPath_(TempLogPath()) {
     UnmanagedWineWindows();
-    std::wstring commandLine = Quote(HostProgram()) + L" --plugin " + Quote(plugin) + L" --log " +
-                               Quote(logPath_);
+    std::wstring commandLine =
+        Quote(HostProgram()) + L" --plugin " + Quote(plugin) + L" --log " + Quote(logPath_);
     for (const std::wstring& arg : args) commandLine += L" " + Quote(arg);
     // The debugged process must be created by the thread that waits for its events.
     debugger_ = std::thread(&THost::DebugLoop, this, commandLine, EnvironmentWith(environment));
@@ -114,10 +114,9 @@ void THost::DebugLoop(std::wstring commandLine, std::vector<wchar_t> environment
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    const BOOL created =
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                       DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                       nullptr, &startup, &info);
+    const BOOL created = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                                        DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+                                        environment.data(), nullptr, &startup, &info);
     {
         std::lock_guard lock(mutex_);
         started_ = true;
@@ -152,7 +151,8 @@ void THost::DebugLoop(std::wstring commandLine, std::vector<wchar_t> environment
                 const auto& text = event.u.DebugString;
                 std::string line(text.nDebugStringLength, '\0');
                 SIZE_T read = 0;
-                ReadProcessMemory(process_, text.lpDebugStringData, line.data(), line.size(), &read);
+                ReadProcessMemory(process_, text.lpDebugStringData, line.data(), line.size(),
+                                  &read);
                 line.resize(std::min<size_t>(read, strnlen(line.data(), read)));
                 {
                     std::lock_guard lock(mutex_);
@@ -195,8 +195,8 @@ bool THost::Control(const std::wstring& line) {
     COPYDATASTRUCT data{0x5047, static_cast<DWORD>(line.size() * sizeof(wchar_t)),
                         const_cast<wchar_t*>(line.data())};
     DWORD_PTR answer = 0;
-    return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                               SMTO_NORMAL, kWait, &answer) != 0 &&
+    return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                               kWait, &answer) != 0 &&
            answer == TRUE;
 }
 
@@ -209,7 +209,8 @@ std::vector<std::string> THost::Log() const {
     std::string text;
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) text.append(buffer, read);
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        text.append(buffer, read);
     CloseHandle(file);
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -290,8 +291,8 @@ std::optional<DWORD> THost::WaitForExit(DWORD timeout) const {
 std::wstring WindowText(HWND window) {
     wchar_t text[512] = {};
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
-                        2000, &length);
+    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
+                        &length);
     return std::wstring(text, std::min<size_t>(length, 511));
 }
 

@@ -48,7 +48,8 @@ public:
                                             size_t from = 0) const;
 
     // A top-level window of the host with this caption (and visible, if asked).
-    HWND WaitForWindow(const std::wstring& caption, bool visible = true, DWORD timeout = kWait) const;
+    HWND WaitForWindow(const std::wstring& caption, bool visible = true,
+                       DWORD timeout = kWait) const;
     // The exit code once the process has ended.
     std::optional<DWORD> WaitForExit(DWORD timeout = kWait) const;
 
