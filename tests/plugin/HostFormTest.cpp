@@ -87,7 +87,7 @@ TEST(HostForm, ErrorInAnEventHandlerIsShownAndTheDialogStaysOpen) {
     ASSERT_TRUE(host->WaitForDebug("TestPlugin: hook OnBufferActivated 1"));
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_FALSE(host->WaitForDebug("TestPlugin: form 1 result", 0));
-    PostMessageW(form, WM_CLOSE, 0, 0);
+    PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box
     EXPECT_EQ(host->WaitForDebug("TestPlugin: form 1 result"),
               "TestPlugin: form 1 result 2 topmost 0");
 }
