@@ -7,9 +7,6 @@
 #include "Exception.h"
 #include "NppPlugin.h"
 
-// The frame's entry points are not linked here; the unit tests use no plugin object.
-std::unique_ptr<TNppPlugin> CreatePlugin() { return nullptr; }
-
 namespace {
 
 TEST(FrameUnit, MinorVersionNormalisedToThreeDigits) {
