@@ -1,0 +1,20 @@
+#pragma once
+// The two editing views: multi-line edit controls that answer the view messages a plugin
+// sends (selection bytes, code page) from their real text and selection, and a view on a
+// thread of its own that never answers.
+
+#include <windows.h>
+
+#include <string>
+
+#include "HostOptions.h"
+
+constexpr UINT kSciGetCodePage = 2137;
+constexpr UINT kSciGetSelText = 2161;
+
+// Creates a view as a child of parent and makes it answer the view messages.
+HWND CreateEditorView(HWND parent, int id, const wchar_t* name, const HostOptions& options);
+// The view's selection as the bytes the plugin receives (no terminating NUL).
+std::string SelectedBytes(HWND view, const HostOptions& options);
+// A window on a thread that stops pumping messages after creating it.
+HWND CreateHungView();

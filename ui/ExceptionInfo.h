@@ -1,0 +1,14 @@
+#pragma once
+// Describes any caught C++ exception for a report: the program's own errors by their class
+// name and message, standard exceptions by their type and what(), anything else by its type.
+
+#include <exception>
+#include <string>
+
+struct TExceptionInfo {
+    std::string ClassName;
+    std::u16string Message;
+};
+
+// Must be called with a non-empty exception pointer.
+TExceptionInfo DescribeException(const std::exception_ptr& error) noexcept;

@@ -1,0 +1,189 @@
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "Application.h"
+#include "Exception.h"
+#include "OSError.h"
+
+namespace {
+
+// The forms of this module that exist; a window of another module's form is not ours.
+std::vector<TForm*>& Forms() {
+    static std::vector<TForm*> forms;
+    return forms;
+}
+
+constexpr UINT kFirstKeyMessage = 0x100;
+constexpr UINT kLastKeyMessage = 0x108;
+
+unsigned CurrentShiftState() {
+    unsigned shift = ssNone;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    return shift;
+}
+
+}  // namespace
+
+TForm::TForm(int dialogId, HINSTANCE module) {
+    // No owner window: the form is a top-level window of its own.
+    HWND window = CreateDialogParamW(module, MAKEINTRESOURCEW(dialogId), nullptr, &DialogProc,
+                                     reinterpret_cast<LPARAM>(this));
+    if (window == nullptr) RaiseLastOSError();
+    window_.reset(window);
+    handle_ = window;
+    Forms().push_back(this);
+}
+
+TForm::~TForm() {
+    auto& forms = Forms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    // The messages of the window's destruction find no form any more.
+    SetWindowLongPtrW(handle_, DWLP_USER, 0);
+    controls_.clear();
+}
+
+TForm* TForm::FromWindow(HWND window) noexcept {
+    if (window == nullptr) return nullptr;
+    HWND root = GetAncestor(window, GA_ROOT);
+    for (TForm* form : Forms()) {
+        if (form->handle_ == root) return form;
+    }
+    return nullptr;
+}
+
+void TForm::Constructed() {
+    if (OnCreate) OnCreate(*this);
+}
+
+void TForm::Show() { ShowWindow(handle_, SW_SHOWNORMAL); }
+
+void TForm::Hide() { ShowWindow(handle_, SW_HIDE); }
+
+bool TForm::Visible() const noexcept { return IsWindowVisible(handle_) != FALSE; }
+
+void TForm::Close() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(*this, canClose);
+    if (canClose) Hide();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    style_ = style;
+    HWND order = style == TFormStyle::fsSystemStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
+    SetWindowPos(handle_, order, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm::SetModalResult(TModalResult result) {
+    modalResult_ = result;
+    // A loop that waits for its next message looks at the result again.
+    if (result != mrNone) PostMessageW(handle_, WM_NULL, 0, 0);
+}
+
+bool TForm::PreviewMessage(const MSG& msg) {
+    if (msg.message < kFirstKeyMessage || msg.message > kLastKeyMessage) return false;
+    if (msg.hwnd != handle_ && ControlKeyHook(msg.hwnd, msg)) return true;
+    if (KeyPreview && OnKeyDown && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
+        WORD key = static_cast<WORD>(msg.wParam);
+        OnKeyDown(*this, key, CurrentShiftState());
+        if (key == 0) return true;
+    }
+    return false;
+}
+
+bool TForm::ControlKeyHook(HWND, const MSG&) { return false; }
+
+HWND TForm::Control(int id) const {
+    HWND control = GetDlgItem(handle_, id);
+    if (control == nullptr) {
+        const std::string text = "The dialog layout has no control " + std::to_string(id);
+        throw EInvalidOperation(std::u16string(text.begin(), text.end()));
+    }
+    return control;
+}
+
+TControl* TForm::BoundControl(HWND window) const noexcept {
+    for (const auto& control : controls_) {
+        if (control->Handle() == window) return control.get();
+    }
+    return nullptr;
+}
+
+INT_PTR TForm::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, HWND control) {
+    return SendMessageW(control, msg + CN_BASE, wParam, lParam);
+}
+
+INT_PTR TForm::FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    handled = true;
+    switch (msg) {
+        case WM_CLOSE:
+            Close();
+            return TRUE;
+        case WM_COMMAND: {
+            HWND control = reinterpret_cast<HWND>(lParam);
+            if (control != nullptr && BoundControl(control) != nullptr) {
+                Reflect(msg, wParam, lParam, control);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {  // Escape, or a plain Cancel button
+                Close();
+                return TRUE;
+            }
+            break;
+        }
+        case WM_NOTIFY: {
+            HWND control = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
+            if (BoundControl(control) == nullptr) break;
+            SetWindowLongPtrW(handle_, DWLP_MSGRESULT, Reflect(msg, wParam, lParam, control));
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlType == ODT_MENU || BoundControl(item->hwndItem) == nullptr) break;
+            Reflect(msg, wParam, lParam, item->hwndItem);
+            return TRUE;
+        }
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            HWND control = item->CtlType == ODT_MENU ? nullptr : GetDlgItem(handle_, item->CtlID);
+            if (control == nullptr || BoundControl(control) == nullptr) break;
+            Reflect(msg, wParam, lParam, control);
+            return TRUE;
+        }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSTATIC:
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            HWND control = reinterpret_cast<HWND>(lParam);
+            if (control == nullptr || BoundControl(control) == nullptr) break;
+            const INT_PTR result = Reflect(msg, wParam, lParam, control);
+            if (result != 0) return result;  // a brush for the colour messages
+            break;
+        }
+        default:
+            break;
+    }
+    handled = false;
+    return FALSE;
+}
+
+INT_PTR CALLBACK TForm::DialogProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        reinterpret_cast<TForm*>(lParam)->handle_ = window;
+        return TRUE;
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (form == nullptr) return FALSE;
+    return Application.Guard(
+        [&] {
+            bool handled = false;
+            const INT_PTR result = form->FormMessage(msg, wParam, lParam, handled);
+            return handled ? result : FALSE;
+        },
+        INT_PTR{FALSE});
+}
