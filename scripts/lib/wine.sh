@@ -16,6 +16,9 @@ pixelgram_wine_prefix() {
     flock 9
     if [ ! -f "$1/system.reg" ]; then
       "$pixelgram_wine" wineboot --init >/dev/null 2>&1
+      # Without a window manager, Wine waits 2 s for every window it hides unless its
+      # windows are unmanaged.
+      "$pixelgram_wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       "$pixelgram_wineserver" -w
     fi
   ) 9>"$1.lock"
