@@ -14,6 +14,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <psapi.h>
 #else
 #include <malloc.h>
@@ -29,7 +30,9 @@ public:
     }
 
     // Bytes above the starting point at the highest moment since Start.
-    int64_t PeakGrowth() const { return static_cast<int64_t>(Peak()) - static_cast<int64_t>(start_); }
+    int64_t PeakGrowth() const {
+        return static_cast<int64_t>(Peak()) - static_cast<int64_t>(start_);
+    }
 
 private:
 #ifdef _WIN32

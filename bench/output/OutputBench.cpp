@@ -122,9 +122,7 @@ void BM_WriteReadyBuffer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(buffer.size()) * state.iterations());
 }
 
-void Cases(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
+void Cases(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); }
 
 BENCHMARK(BM_WriteReadyBuffer)->Arg(10)->Apply(Cases);
 BENCHMARK(BM_Write)->Args({10, kBmp})->Args({10, kJpeg})->Apply(Cases);

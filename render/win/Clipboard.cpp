@@ -43,8 +43,8 @@ private:
 class TMessageWindow {
 public:
     explicit TMessageWindow(bool needed)
-        : window_(needed ? CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                           nullptr, GetModuleHandleW(nullptr), nullptr)
+        : window_(needed ? CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                           GetModuleHandleW(nullptr), nullptr)
                          : nullptr) {}
     ~TMessageWindow() {
         if (window_) DestroyWindow(window_);
@@ -81,8 +81,7 @@ TGlobalMemory PackDib(const TRasterBitmap& bitmap) {
     const int32_t width = bitmap.Width(), height = bitmap.Height();
     const uint64_t rowBytes = (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
     const uint64_t imageBytes = rowBytes * static_cast<uint64_t>(height);
-    if (imageBytes > 0x7FFFFFFF - sizeof(BITMAPINFOHEADER))
-        throw EPictureTooLarge(width, height);
+    if (imageBytes > 0x7FFFFFFF - sizeof(BITMAPINFOHEADER)) throw EPictureTooLarge(width, height);
     TGlobalMemory memory(static_cast<SIZE_T>(sizeof(BITMAPINFOHEADER) + imageBytes));
     if (!memory.Handle()) throw EPictureTooLarge(width, height);
     const TGlobalLock lock(memory.Handle());

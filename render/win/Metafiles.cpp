@@ -152,8 +152,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC referenceDevice)
     : TMetafileCanvas(metafile, referenceDevice, metafile.CreatorText(), metafile.TitleText()) {}
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC referenceDevice,
-                                 const std::u16string& creatorText,
-                                 const std::u16string& titleText)
+                                 const std::u16string& creatorText, const std::u16string& titleText)
     : metafile_(metafile),
       canvas_(StartRecording(metafile, referenceDevice, creatorText, titleText)) {}
 
@@ -164,17 +163,15 @@ HDC TMetafileCanvas::StartRecording(TMetafile& metafile, HDC referenceDevice,
     const HDC reference = referenceDevice ? referenceDevice : screen.Handle();
     if (metafile.FrameWidth() == 0) {
         const int size = GetDeviceCaps(reference, HORZSIZE) * 100;
-        metafile.SetFrameWidth(metafile.Width() == 0
-                                   ? size
-                                   : MulDiv(metafile.Width(), size,
-                                            GetDeviceCaps(reference, HORZRES)));
+        metafile.SetFrameWidth(metafile.Width() == 0 ? size
+                                                     : MulDiv(metafile.Width(), size,
+                                                              GetDeviceCaps(reference, HORZRES)));
     }
     if (metafile.FrameHeight() == 0) {
         const int size = GetDeviceCaps(reference, VERTSIZE) * 100;
-        metafile.SetFrameHeight(metafile.Height() == 0
-                                    ? size
-                                    : MulDiv(metafile.Height(), size,
-                                             GetDeviceCaps(reference, VERTRES)));
+        metafile.SetFrameHeight(metafile.Height() == 0 ? size
+                                                       : MulDiv(metafile.Height(), size,
+                                                                GetDeviceCaps(reference, VERTRES)));
     }
     const RECT frame{0, 0, metafile.FrameWidth(), metafile.FrameHeight()};
 

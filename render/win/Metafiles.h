@@ -39,7 +39,8 @@ using TEnhMetaFileHandle =
     std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, TEnhMetaFileDeleter>;
 
 // Shows an error text to the user under a caption.
-using TErrorReporter = std::function<void(const std::u16string& text, const std::u16string& caption)>;
+using TErrorReporter =
+    std::function<void(const std::u16string& text, const std::u16string& caption)>;
 // A message box with the error icon and no owner window.
 void ShowErrorBox(const std::u16string& text, const std::u16string& caption);
 

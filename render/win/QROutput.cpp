@@ -50,8 +50,7 @@ bool SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
     return metafile.SaveToFile(fileName, report);
 }
 
-void CopyQRCodeToClipboard(const TModuleGrid& grid, const TQROutputOptions& options,
-                           HWND owner) {
+void CopyQRCodeToClipboard(const TModuleGrid& grid, const TQROutputOptions& options, HWND owner) {
     TDibBitmap bitmap;
     Render(bitmap, grid, options);
     CopyBitmapToClipboard(bitmap, owner);

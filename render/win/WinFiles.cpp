@@ -81,8 +81,8 @@ std::u16string SystemErrorText(DWORD error) {
     wchar_t text[1024];
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, error, 0, text, 1024, nullptr);
-    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
-                          text[length - 1] == L' '))
+    while (length > 0 &&
+           (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
         --length;
     if (length == 0) {
         length = static_cast<DWORD>(std::swprintf(text, 1024, L"System error %lu", error));

@@ -150,7 +150,8 @@ TEST(Metafile, UnreadableHandleIsRefusedAndTheOldMetafileStays) {
     const HENHMETAFILE kept = metafile.Handle();
     const int32_t frame = metafile.FrameWidth();
     // A handle that no longer names a metafile: no header to read.
-    const HENHMETAFILE stale = CloseEnhMetaFile(CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr));
+    const HENHMETAFILE stale =
+        CloseEnhMetaFile(CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr));
     ASSERT_NE(stale, nullptr);
     DeleteEnhMetaFile(stale);
     try {
@@ -205,8 +206,8 @@ TEST(MakeQRMetafile, PlaysBackToTheSamePixelsAsTheBitmap) {
                     TRasterBitmap expected;
                     MakeQRBitmap(expected, dotSize, grid, 0xCCFFFF, 0x800000, corner);
                     EXPECT_TRUE(SamePixels(played, expected))
-                        << grid.Rows() << " modules, dot size " << dotSize << ", corner "
-                        << corner << ", kind " << int{mode};
+                        << grid.Rows() << " modules, dot size " << dotSize << ", corner " << corner
+                        << ", kind " << int{mode};
                 }
 }
 
@@ -256,10 +257,10 @@ protected:
     }
     // Saves and collects what was reported.
     bool Save(const TMetafile& metafile, const std::u16string& name) {
-        return metafile.SaveToFile(name, [this](const std::u16string& text,
-                                                const std::u16string& caption) {
-            reports_.push_back({text, caption});
-        });
+        return metafile.SaveToFile(
+            name, [this](const std::u16string& text, const std::u16string& caption) {
+                reports_.push_back({text, caption});
+            });
     }
 
     fs::path dir_;

@@ -1,6 +1,7 @@
 // What the user takes away, read back under Windows (or Wine): BMP and JPEG files, the EMF
 // file and the clipboard picture, at the exact pixel size and with the bitmap's pixels.
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,14 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "Clipboard.h"
 #include "DibBitmap.h"
 #include "ImageCompare.h"
 #include "MakeQRBitmap.h"
-#include "QROutput.h"
 #include "QRCodeGenerator.h"
+#include "QROutput.h"
 #include "RenderErrors.h"
 #include "TestGrid.h"
 

@@ -1,13 +1,12 @@
 // BMP and JPEG files of the symbol, read back from disk and decoded with libzbar.
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <jpeglib.h>
 
 #include "BmpFile.h"
 #include "JpegFile.h"
@@ -60,8 +59,8 @@ TGreyImage ReadJpeg(const std::string& file) {
         image.Height = static_cast<int32_t>(cinfo.output_height);
         image.Pixels.resize(static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height));
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = image.Pixels.data() +
-                           static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(image.Width);
+            JSAMPROW row = image.Pixels.data() + static_cast<size_t>(cinfo.output_scanline) *
+                                                     static_cast<size_t>(image.Width);
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_decompress(&cinfo);
