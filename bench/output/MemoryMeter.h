@@ -3,10 +3,8 @@
 // working set on Windows) over what was resident when the meter was started.
 //
 // Linux resets the peak through /proc/self/clear_refs, so every measurement stands on its own.
-// Wine reads the peak working set from the same /proc files, and a Windows program under Wine
-// reaches them through drive Z:. Where the peak cannot be reset (Windows itself), a figure is
-// only meaningful for the first and largest case of a run: run one case at a time with
-// --benchmark_filter.
+// Windows (and Wine) cannot reset it: there a figure is only meaningful for the first and
+// largest case of a run, so run one case at a time with --benchmark_filter.
 
 #include <cstdint>
 #include <cstdio>
@@ -42,14 +40,7 @@ private:
         GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
         return counters;
     }
-    static void ResetPeak() {
-        const HANDLE file = CreateFileW(L"Z:\\proc\\self\\clear_refs", GENERIC_WRITE, 0, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return;
-        DWORD written = 0;
-        WriteFile(file, "5", 1, &written, nullptr);
-        CloseHandle(file);
-    }
+    static void ResetPeak() {}
     static uint64_t Resident() { return Counters().WorkingSetSize; }
     static uint64_t Peak() { return Counters().PeakWorkingSetSize; }
 #else
