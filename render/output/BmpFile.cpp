@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -15,6 +17,33 @@ constexpr size_t kBatchBytes = 1 << 20;     // rows are converted and written ab
 template <size_t N>
 void Put(std::array<uint8_t, N>& out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Drops the unused fourth byte of every pixel. On little-endian machines four pixels (16
+// bytes) become 12 bytes through two 8-byte loads, a few shifts and two stores; the rest of
+// the row, and every row elsewhere, byte by byte. The row's padding is never touched.
+void PackRow(const uint8_t* src, uint8_t* dst, int32_t width) {
+    int32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+            const uint64_t a = Load64(src), b = Load64(src + 8);  // pixels 0, 1 and 2, 3
+            const uint64_t low = (a & 0xFFFFFF) | ((a >> 8) & 0xFFFFFF000000) | (b << 48);
+            const auto high = static_cast<uint32_t>(((b >> 16) & 0xFF) | ((b >> 24) & 0xFFFFFF00));
+            std::memcpy(dst, &low, 8);
+            std::memcpy(dst + 8, &high, 4);
+        }
+    }
+    for (; x < width; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
 }
 
 }  // namespace
@@ -51,13 +80,7 @@ void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels) {
     while (y >= 0) {
         size_t filled = 0;
         for (; filled < rowsPerBatch && y >= 0; ++filled, --y) {
-            const uint8_t* src = pixels.Row(y);
-            uint8_t* dst = batch.data() + filled * rowBytes;
-            for (int32_t x = 0; x < pixels.Width; ++x, src += 4, dst += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-            }
+            PackRow(pixels.Row(y), batch.data() + filled * rowBytes, pixels.Width);
         }
         file.Write(batch.data(), filled * rowBytes);
     }

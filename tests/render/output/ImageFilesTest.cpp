@@ -66,7 +66,7 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 TEST_F(ImageFiles, BmpIsBottomUpTrueColourWithPaddedRows) {
-    for (int32_t width : {1, 2, 3, 4, 5}) {
+    for (int32_t width : {1, 2, 3, 4, 5, 9}) {
         const TPicture picture(width, 3);
         SaveBmpFile(Name("a.bmp"), picture.TopDown());
         const auto file = Read("a.bmp");

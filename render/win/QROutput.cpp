@@ -1,0 +1,57 @@
+#include "QROutput.h"
+
+#include "BmpFile.h"
+#include "Clipboard.h"
+#include "DibBitmap.h"
+#include "JpegFile.h"
+#include "MakeQRBitmap.h"
+
+namespace {
+
+TPixelView PixelsOf(const TRasterBitmap& bitmap) {
+    return {bitmap.Width(), bitmap.Height(), reinterpret_cast<const uint8_t*>(bitmap.Pixels()),
+            bitmap.Stride()};
+}
+
+void Render(TRasterBitmap& bitmap, const TModuleGrid& grid, const TQROutputOptions& options) {
+    MakeQRBitmap(bitmap, options.DotSize, grid, options.Background, options.Foreground,
+                 options.CornerThickness);
+}
+
+}  // namespace
+
+void SaveBitmapAsBmp(const std::u16string& fileName, const TRasterBitmap& bitmap) {
+    SaveBmpFile(fileName, PixelsOf(bitmap));
+}
+
+void SaveBitmapAsJpeg(const std::u16string& fileName, const TRasterBitmap& bitmap) {
+    SaveJpegFile(fileName, PixelsOf(bitmap), 75);
+}
+
+void SaveQRCodeAsBmp(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options) {
+    TRasterBitmap bitmap;
+    Render(bitmap, grid, options);
+    SaveBitmapAsBmp(fileName, bitmap);
+}
+
+void SaveQRCodeAsJpeg(const std::u16string& fileName, const TModuleGrid& grid,
+                      const TQROutputOptions& options) {
+    TRasterBitmap bitmap;
+    Render(bitmap, grid, options);
+    SaveBitmapAsJpeg(fileName, bitmap);
+}
+
+bool SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options, const TErrorReporter& report) {
+    TMetafile metafile;
+    MakeQRMetafile(metafile, options.DotSize, grid, options.Background, options.Foreground,
+                   options.Mode, options.CornerThickness);
+    return metafile.SaveToFile(fileName, report);
+}
+
+void CopyQRCodeToClipboard(const TModuleGrid& grid, const TQROutputOptions& options, HWND owner) {
+    TDibBitmap bitmap;
+    Render(bitmap, grid, options);
+    CopyBitmapToClipboard(bitmap, owner);
+}

@@ -1,0 +1,254 @@
+// What the user takes away, read back under Windows (or Wine): BMP and JPEG files, the EMF
+// file and the clipboard picture, at the exact pixel size and with the bitmap's pixels.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Clipboard.h"
+#include "DibBitmap.h"
+#include "ImageCompare.h"
+#include "MakeQRBitmap.h"
+#include "QRCodeGenerator.h"
+#include "QROutput.h"
+#include "RenderErrors.h"
+#include "TestGrid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t U32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A packed 24-bit bottom-up DIB (BITMAPINFOHEADER, then the rows), as files and the
+// clipboard hold it.
+void ReadDib(const uint8_t* dib, size_t size, TRasterBitmap& out) {
+    ASSERT_GE(size, 40u);
+    ASSERT_EQ(U32(dib), 40u);
+    const auto width = static_cast<int32_t>(U32(dib + 4));
+    const auto height = static_cast<int32_t>(U32(dib + 8));
+    ASSERT_GT(height, 0) << "bottom-up rows";
+    ASSERT_EQ(dib[14], 24) << "bits per pixel";
+    ASSERT_EQ(U32(dib + 16), 0u) << "uncompressed";
+    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    ASSERT_GE(size, 40 + rowBytes * static_cast<size_t>(height));
+    out.SetSize(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = dib + 40 + rowBytes * static_cast<size_t>(height - 1 - y);
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + static_cast<size_t>(x) * 3;
+            out.Pixels()[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                         static_cast<size_t>(x)] = p[0] | p[1] << 8 | p[2] << 16;
+        }
+    }
+}
+
+// Decodes a JPEG into 32-bit pixels.
+void ReadJpeg(const std::string& file, TRasterBitmap& out) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(file.data()),
+                 static_cast<unsigned long>(file.size()));
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    EXPECT_FALSE(jpeg_has_multiple_scans(&cinfo));  // baseline
+    EXPECT_EQ(cinfo.num_components, 3);             // colour
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    out.SetSize(cinfo.output_width, cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(out.Pixels()) +
+                       static_cast<size_t>(cinfo.output_scanline) * out.Stride();
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+// The centre pixel of every module lies within tolerance of the expected colour in each
+// channel; the edges of a JPEG's modules are blurred by its compression.
+testing::AssertionResult ModuleCentresNear(const TRasterBitmap& actual,
+                                           const TRasterBitmap& expected, int32_t dotSize,
+                                           int32_t corner, int tolerance) {
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height())
+        return testing::AssertionFailure() << "size " << actual.Width() << "x" << actual.Height();
+    for (int32_t y = corner + dotSize / 2; y < actual.Height() - corner; y += dotSize)
+        for (int32_t x = corner + dotSize / 2; x < actual.Width() - corner; x += dotSize)
+            for (int shift : {0, 8, 16}) {
+                const int a = (actual.Pixel(x, y) >> shift) & 0xFF;
+                const int e = (expected.Pixel(x, y) >> shift) & 0xFF;
+                if (std::abs(a - e) > tolerance)
+                    return testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << "): " << a << " instead of " << e;
+            }
+    return testing::AssertionSuccess();
+}
+
+void PutTextOnClipboard(const wchar_t* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text, bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+std::wstring TextOnClipboard() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void ReadClipboardDib(TRasterBitmap& out) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE data = GetClipboardData(CF_DIB);
+    if (data) {
+        ReadDib(static_cast<const uint8_t*>(GlobalLock(data)), GlobalSize(data), out);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    ASSERT_NE(data, nullptr);
+}
+
+class QROutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pixelgram-output-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        generator_.SetQuietZone(4);
+        generator_.SetData(u"Pixelgram");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::u16string Name(const char* leaf) const { return (dir_ / leaf).u16string(); }
+    std::string Read(const char* leaf) const {
+        std::ifstream in(dir_ / leaf, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    bool Empty() const { return fs::is_empty(dir_); }
+
+    fs::path dir_;
+    TQRCodeGenerator generator_;
+};
+
+TEST_F(QROutput, EveryFormatHasTheBitmapsSizeAndPixels) {
+    const TGeneratorGrid grid(generator_);
+    ASSERT_EQ(grid.Rows(), 29);  // version 1 with a quiet zone of 4
+    struct Case {
+        int32_t DotSize, Corner, Pixels;
+    } cases[] = {{10, 0, 290}, {10, 2, 294}, {1, 0, 29}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE("dot size " + std::to_string(t.DotSize) + ", corner " +
+                     std::to_string(t.Corner));
+        const TQROutputOptions options{t.DotSize, 0xCCFFFF, 0x800000, t.Corner, qdmRegion};
+        TRasterBitmap expected;
+        MakeQRBitmap(expected, t.DotSize, grid, options.Background, options.Foreground, t.Corner);
+        ASSERT_EQ(expected.Width(), t.Pixels);
+
+        SaveQRCodeAsBmp(Name("qr.bmp"), grid, options);
+        const std::string bmp = Read("qr.bmp");
+        ASSERT_GT(bmp.size(), 14u);
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        TRasterBitmap fromBmp;
+        ReadDib(reinterpret_cast<const uint8_t*>(bmp.data()) + 14, bmp.size() - 14, fromBmp);
+        EXPECT_TRUE(SamePixels(fromBmp, expected));
+
+        SaveQRCodeAsJpeg(Name("qr.jpg"), grid, options);
+        TRasterBitmap fromJpeg;
+        ReadJpeg(Read("qr.jpg"), fromJpeg);
+        // At one pixel per module the colours bleed into each other; at ten they hold.
+        if (t.DotSize >= 10)
+            EXPECT_TRUE(ModuleCentresNear(fromJpeg, expected, t.DotSize, t.Corner, 40));
+        else
+            EXPECT_EQ(fromJpeg.Width(), t.Pixels);
+
+        CopyQRCodeToClipboard(grid, options);
+        TRasterBitmap fromClipboard;
+        ReadClipboardDib(fromClipboard);
+        EXPECT_TRUE(SamePixels(fromClipboard, expected));
+
+        ASSERT_TRUE(SaveQRCodeAsEmf(Name("qr.emf"), grid, options));
+        TMetafile read;
+        read.SetHandle(TEnhMetaFileHandle(GetEnhMetaFileW((dir_ / "qr.emf").wstring().c_str())));
+        EXPECT_EQ(read.Width(), t.Pixels);
+        EXPECT_EQ(read.Height(), t.Pixels);
+    }
+}
+
+TEST_F(QROutput, DotSizeOneIsOnePixelPerModule) {
+    const TGeneratorGrid grid(generator_);
+    SaveQRCodeAsBmp(Name("qr.bmp"), grid, TQROutputOptions{1, clWhite, clBlack, 0, qdmBitmap});
+    const std::string bmp = Read("qr.bmp");
+    TRasterBitmap picture;
+    ReadDib(reinterpret_cast<const uint8_t*>(bmp.data()) + 14, bmp.size() - 14, picture);
+    ASSERT_EQ(picture.Width(), grid.Columns());
+    ASSERT_EQ(picture.Height(), grid.Rows());
+    for (int32_t r = 0; r < grid.Rows(); ++r)
+        for (int32_t c = 0; c < grid.Columns(); ++c)
+            ASSERT_EQ(PixelToColor(picture.Pixel(c, r)), grid.IsDark(r, c) ? clBlack : clWhite)
+                << "module " << r << ", " << c;
+}
+
+TEST_F(QROutput, ClipboardPictureReplacesTheContentsAndPastesAsABitmap) {
+    PutTextOnClipboard(L"earlier text");
+    const TTestGrid grid = TTestGrid::Random(29, 7);
+    TDibBitmap bitmap;
+    MakeQRBitmap(bitmap, 3, grid, clWhite, 0x0000A0, 1);
+    CopyBitmapToClipboard(bitmap);
+
+    EXPECT_EQ(TextOnClipboard(), L"");
+    TRasterBitmap pasted;
+    ReadClipboardDib(pasted);
+    EXPECT_TRUE(SamePixels(pasted, bitmap));
+    // The system's own bitmap format is offered too, for programs that paste CF_BITMAP.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const auto handle = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info{};
+    const int got = handle ? GetObjectW(handle, sizeof info, &info) : 0;
+    CloseClipboard();
+    ASSERT_NE(got, 0);
+    EXPECT_EQ(info.bmWidth, 89);
+    EXPECT_EQ(info.bmHeight, 89);
+}
+
+TEST_F(QROutput, PictureTooLargeToBuildWritesAndCopiesNothing) {
+    // Version 40 at dot size 100: 37,700 pixels square, beyond what a bitmap may hold.
+    const TTestGrid grid(377, 377, true);
+    const TQROutputOptions options{100, clWhite, clBlack, 0, qdmRegion};
+    { std::ofstream(dir_ / "old.bmp") << "old contents"; }
+    EXPECT_THROW(SaveQRCodeAsBmp(Name("qr.bmp"), grid, options), EPictureTooLarge);
+    EXPECT_THROW(SaveQRCodeAsJpeg(Name("qr.jpg"), grid, options), EPictureTooLarge);
+    EXPECT_THROW(SaveQRCodeAsBmp(Name("old.bmp"), grid, options), EPictureTooLarge);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(Read("old.bmp"), "old contents");
+
+    PutTextOnClipboard(L"kept");
+    try {
+        CopyQRCodeToClipboard(grid, options);
+        ADD_FAILURE() << "a 37,700 pixel picture was copied";
+    } catch (const EPictureTooLarge& e) {
+        EXPECT_NE(e.Message().find(u"37700"), std::u16string::npos);
+    }
+    EXPECT_EQ(TextOnClipboard(), L"kept");
+}
+
+}  // namespace
