@@ -81,9 +81,17 @@ TGenericGFPoly* TGenericGFPoly::Multiply(TGenericGFPoly* other) {
     if (IsZero() || other->IsZero()) return field_->Zero();
     const TIntegerArray& a = coefficients_;
     const TIntegerArray& b = other->coefficients_;
+    const TIntegerArray& exp = field_->ExpTable;  // built by Zero() above
+    const TIntegerArray& log = field_->LogTable;
     TIntegerArray product(a.size() + b.size() - 1, 0);
     for (size_t i = 0; i < a.size(); ++i) {
-        for (size_t j = 0; j < b.size(); ++j) product[i + j] ^= field_->Multiply(a[i], b[j]);
+        if (a[i] == 0) continue;
+        const int32_t logA = log[static_cast<size_t>(a[i])];
+        for (size_t j = 0; j < b.size(); ++j) {
+            if (b[j] == 0) continue;
+            product[i + j] ^=
+                exp[static_cast<size_t>(field_->LogSum(logA, log[static_cast<size_t>(b[j])]))];
+        }
     }
     return field_->NewPolynomial(std::move(product));
 }
@@ -108,16 +116,26 @@ TGenericGFPolyArray TGenericGFPoly::Divide(TGenericGFPoly* other) {
     const size_t m = divisor.size();
     if (IsZero() || n < m) return {field_->Zero(), this};
 
-    const int32_t inverse = field_->Inverse(divisor[0]);
+    const int32_t inverse = field_->Inverse(divisor[0]);  // also builds the tables
+    const TIntegerArray& exp = field_->ExpTable;
+    const TIntegerArray& log = field_->LogTable;
+    // The divisor's logarithms, -1 for its zero coefficients.
+    TIntegerArray divisorLog(m);
+    for (size_t j = 0; j < m; ++j)
+        divisorLog[j] = divisor[j] == 0 ? -1 : log[static_cast<size_t>(divisor[j])];
     TIntegerArray work(coefficients_);
     TIntegerArray quotient(n - m + 1, 0);
     for (size_t i = 0; i + m <= n; ++i) {
         const int32_t lead = work[i];
         if (lead == 0) continue;
-        const int32_t scale = field_->Multiply(lead, inverse);
-        quotient[i] = scale;
+        const int32_t scaleLog =
+            field_->LogSum(log[static_cast<size_t>(lead)], log[static_cast<size_t>(inverse)]);
+        quotient[i] = exp[static_cast<size_t>(scaleLog)];
         work[i] = 0;
-        for (size_t j = 1; j < m; ++j) work[i + j] ^= field_->Multiply(divisor[j], scale);
+        for (size_t j = 1; j < m; ++j) {
+            if (divisorLog[j] < 0) continue;
+            work[i + j] ^= exp[static_cast<size_t>(field_->LogSum(divisorLog[j], scaleLog))];
+        }
     }
     TIntegerArray remainder(work.end() - static_cast<std::ptrdiff_t>(m - 1), work.end());
     if (remainder.empty()) remainder.push_back(0);

@@ -38,6 +38,51 @@ void EmbedVerticalSeparator(int32_t x, int32_t top, TByteMatrix& matrix) {
 
 bool IsEmpty(const TByteMatrix& matrix, int32_t x, int32_t y) { return matrix.Get(x, y) == -1; }
 
+// The unmasked cells with the data cells inverted where the mask says so; one instance per
+// mask, so that the condition is compiled into the loop.
+template <int32_t Mask>
+void ApplyDataMask(const TUnmaskedSymbol& symbol, TByteMatrix& matrix) {
+    const int32_t size = matrix.Height();
+    for (int32_t y = 0; y < size; ++y) {
+        const uint8_t* unmasked = symbol.Cells.Bytes[static_cast<size_t>(y)].data();
+        const uint8_t* isData =
+            symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size);
+        uint8_t* out = matrix.Bytes[static_cast<size_t>(y)].data();
+        for (int32_t x = 0; x < size; ++x) {
+            const bool invert = TMatrixUtil::MaskCondition(Mask, x, y);
+            out[x] = unmasked[x] ^ static_cast<uint8_t>(isData[x] & (invert ? 1 : 0));
+        }
+    }
+}
+
+// The zig-zag placement, one instance per mask.
+template <int32_t Mask>
+void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix) {
+    const int32_t size = matrix.Width();
+    const int32_t numBits = dataBits.Size();
+    int32_t bitIndex = 0;
+    int32_t direction = -1;
+    int32_t x = size - 1;
+    int32_t y = size - 1;
+    while (x > 0) {
+        if (x == 6) x = 5;  // skip the vertical timing pattern
+        while (y >= 0 && y < size) {
+            uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
+            for (int32_t column = x; column >= x - 1; --column) {
+                if (row[column] != kEmpty) continue;
+                bool bit = false;
+                if (bitIndex < numBits) bit = dataBits.Get(bitIndex++);
+                if (TMatrixUtil::MaskCondition(Mask, column, y)) bit = !bit;
+                row[column] = bit ? 1 : 0;
+            }
+            y += direction;
+        }
+        direction = -direction;
+        y += direction;
+        x -= 2;
+    }
+}
+
 }  // namespace
 
 const int32_t TMatrixUtil::AlignmentPatternCenters[40][7] = {
@@ -75,23 +120,45 @@ void TMatrixUtil::PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumb
     anyLevel.SetOrdinal(0);
     EmbedFormatInfo(anyLevel, 0, cells);
     EmbedVersionInfo(versionNumber, cells);
-    symbol.IsData = cells.GetArray();
-    for (auto& row : symbol.IsData)
-        for (uint8_t& cell : row) cell = cell == kEmpty ? 1 : 0;
+    const int32_t size = cells.Width();
+    for (int32_t y = 0; y < size; ++y) {
+        const uint8_t* row = cells.GetArray()[static_cast<size_t>(y)].data();
+        uint8_t* isData = symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size);
+        for (int32_t x = 0; x < size; ++x) isData[x] = row[x] == kEmpty ? 1 : 0;
+    }
     PlaceDataBits(dataBits, -1, cells);
 }
 
 void TMatrixUtil::ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
                             int32_t maskPattern, TByteMatrix& matrix) {
-    const int32_t size = matrix.Height();
-    for (int32_t y = 0; y < size; ++y) {
-        const uint8_t* unmasked = symbol.Cells.Bytes[static_cast<size_t>(y)].data();
-        const uint8_t* isData = symbol.IsData[static_cast<size_t>(y)].data();
-        uint8_t* out = matrix.Bytes[static_cast<size_t>(y)].data();
-        for (int32_t x = 0; x < size; ++x) {
-            out[x] =
-                unmasked[x] ^ static_cast<uint8_t>(isData[x] & MaskCondition(maskPattern, x, y));
-        }
+    switch (maskPattern) {
+        case 0:
+            ApplyDataMask<0>(symbol, matrix);
+            break;
+        case 1:
+            ApplyDataMask<1>(symbol, matrix);
+            break;
+        case 2:
+            ApplyDataMask<2>(symbol, matrix);
+            break;
+        case 3:
+            ApplyDataMask<3>(symbol, matrix);
+            break;
+        case 4:
+            ApplyDataMask<4>(symbol, matrix);
+            break;
+        case 5:
+            ApplyDataMask<5>(symbol, matrix);
+            break;
+        case 6:
+            ApplyDataMask<6>(symbol, matrix);
+            break;
+        case 7:
+            ApplyDataMask<7>(symbol, matrix);
+            break;
+        default:
+            ApplyDataMask<-1>(symbol, matrix);
+            break;
     }
     EmbedFormatInfo(ecLevel, maskPattern, matrix);
 }
@@ -144,19 +211,28 @@ void TMatrixUtil::EmbedTimingPatterns(TByteMatrix& matrix) {
     }
 }
 
+std::array<TFormatCell, 30> TMatrixUtil::FormatInfoCells(int32_t size) {
+    std::array<TFormatCell, 30> cells{};
+    for (int32_t i = 0; i < 15; ++i) {
+        cells[static_cast<size_t>(2 * i)] = {kFormatInfoCoordinates[i][0],
+                                             kFormatInfoCoordinates[i][1], i};
+        cells[static_cast<size_t>(2 * i + 1)] =
+            i < 8 ? TFormatCell{size - 1 - i, 8, i} : TFormatCell{8, size - 7 + (i - 8), i};
+    }
+    return cells;
+}
+
+int32_t TMatrixUtil::FormatInfoWord(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern) {
+    // What FormatInfoBits assembles in bit arrays, in integer arithmetic.
+    const int32_t typeInfo = (ecLevel.Bits << 3) | maskPattern;
+    return ((typeInfo << 10) | BCHRemainder(typeInfo, kFormatInfoPoly)) ^ kFormatInfoMask;
+}
+
 void TMatrixUtil::EmbedFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
                                   TByteMatrix& matrix) {
-    TBitArray word;
-    FormatInfoBits(ecLevel, maskPattern, word);
-    const int32_t size = matrix.Width();
-    for (int32_t i = 0; i < 15; ++i) {
-        const bool bit = word.Get(14 - i);
-        matrix.SetBoolean(kFormatInfoCoordinates[i][0], kFormatInfoCoordinates[i][1], bit);
-        if (i < 8) {
-            matrix.SetBoolean(size - 1 - i, 8, bit);
-        } else {
-            matrix.SetBoolean(8, size - 7 + (i - 8), bit);
-        }
+    const int32_t word = FormatInfoWord(ecLevel, maskPattern);
+    for (const TFormatCell& cell : FormatInfoCells(matrix.Width())) {
+        matrix.SetBoolean(cell.X, cell.Y, ((word >> cell.Bit) & 1) != 0);
     }
 }
 
@@ -176,26 +252,34 @@ void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
 
 void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
                                 TByteMatrix& matrix) {
-    const int32_t size = matrix.Width();
-    int32_t bitIndex = 0;
-    int32_t direction = -1;
-    int32_t x = size - 1;
-    int32_t y = size - 1;
-    while (x > 0) {
-        if (x == 6) x = 5;  // skip the vertical timing pattern
-        while (y >= 0 && y < size) {
-            for (int32_t column = x; column >= x - 1; --column) {
-                if (!IsEmpty(matrix, column, y)) continue;
-                bool bit = false;
-                if (bitIndex < dataBits.Size()) bit = dataBits.Get(bitIndex++);
-                if (MaskCondition(maskPattern, column, y)) bit = !bit;
-                matrix.SetBoolean(column, y, bit);
-            }
-            y += direction;
-        }
-        direction = -direction;
-        y += direction;
-        x -= 2;
+    switch (maskPattern) {
+        case 0:
+            PlaceDataBitsWith<0>(dataBits, matrix);
+            break;
+        case 1:
+            PlaceDataBitsWith<1>(dataBits, matrix);
+            break;
+        case 2:
+            PlaceDataBitsWith<2>(dataBits, matrix);
+            break;
+        case 3:
+            PlaceDataBitsWith<3>(dataBits, matrix);
+            break;
+        case 4:
+            PlaceDataBitsWith<4>(dataBits, matrix);
+            break;
+        case 5:
+            PlaceDataBitsWith<5>(dataBits, matrix);
+            break;
+        case 6:
+            PlaceDataBitsWith<6>(dataBits, matrix);
+            break;
+        case 7:
+            PlaceDataBitsWith<7>(dataBits, matrix);
+            break;
+        default:
+            PlaceDataBitsWith<-1>(dataBits, matrix);
+            break;
     }
 }
 
@@ -229,27 +313,4 @@ int32_t TMatrixUtil::BitLength(int32_t value) {
         ++length;
     }
     return length;
-}
-
-bool TMatrixUtil::MaskCondition(int32_t maskPattern, int32_t x, int32_t y) {
-    switch (maskPattern) {
-        case 0:
-            return (y + x) % 2 == 0;
-        case 1:
-            return y % 2 == 0;
-        case 2:
-            return x % 3 == 0;
-        case 3:
-            return (y + x) % 3 == 0;
-        case 4:
-            return ((y / 2) + (x / 3)) % 2 == 0;
-        case 5:
-            return (x * y) % 2 + (x * y) % 3 == 0;
-        case 6:
-            return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
-        case 7:
-            return ((x * y) % 3 + (y + x) % 2) % 2 == 0;
-        default:
-            return false;
-    }
 }

@@ -1,0 +1,73 @@
+// Encoding time of four payloads, through our generator and through libqrencode, in one run
+// so that the two can be compared directly:
+//   17 bytes at L (version 1), 200 bytes at M (version 10), 2953 bytes at L (version 40) and
+//   3057 digits at H (version 40).
+#include <benchmark/benchmark.h>
+#include <qrencode.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "QRCodeGenerator.h"
+
+namespace {
+
+struct TCase {
+    int32_t Length;
+    uint8_t Level;  // 0 L, 1 M, 2 Q, 3 H
+    bool Digits;
+    int32_t Version;
+};
+constexpr TCase kCases[] = {
+    {17, 0, false, 1}, {200, 1, false, 10}, {2953, 0, false, 40}, {3057, 3, true, 40}};
+
+// Lower-case letters (byte mode, ISO-8859-1 in our automatic choice) or digits.
+std::string PayloadOf(const TCase& c) {
+    std::string s;
+    for (int32_t i = 0; i < c.Length; ++i) {
+        s += c.Digits ? static_cast<char>('0' + i % 10) : static_cast<char>('a' + i % 26);
+    }
+    return s;
+}
+
+void Ours(benchmark::State& state) {
+    const TCase& c = kCases[state.range(0)];
+    const std::string payload = PayloadOf(c);
+    const std::u16string text(payload.begin(), payload.end());
+    for (auto _ : state) {
+        TQRCodeGenerator generator;
+        generator.BeginUpdate();
+        generator.SetData(text);
+        generator.SetErrorCorrectionLevel(c.Level);
+        generator.EndUpdate(true);
+        if (generator.Rows() != 4 * c.Version + 17 + 8) throw std::logic_error("wrong version");
+        benchmark::DoNotOptimize(generator.IsDark(4, 4));
+    }
+}
+
+void LibQREncode(benchmark::State& state) {
+    const TCase& c = kCases[state.range(0)];
+    const std::string payload = PayloadOf(c);
+    const QRecLevel levels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    for (auto _ : state) {
+        QRcode* code =
+            c.Digits ? QRcode_encodeString(payload.c_str(), 0, levels[c.Level], QR_MODE_8, 1)
+                     : QRcode_encodeData(c.Length,
+                                         reinterpret_cast<const unsigned char*>(payload.data()), 0,
+                                         levels[c.Level]);
+        if (code == nullptr || code->version != c.Version) throw std::logic_error("wrong version");
+        benchmark::DoNotOptimize(code->data[0]);
+        QRcode_free(code);
+    }
+}
+
+void CaseNames(benchmark::internal::Benchmark* b) {
+    b->ArgName("case")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(Ours)->Apply(CaseNames);
+BENCHMARK(LibQREncode)->Apply(CaseNames);
+
+BENCHMARK_MAIN();
