@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "Encoder.h"
 #include "Exception.h"
+#include "MatrixUtil.h"
 #include "QRCodeGenerator.h"
 #include "QR_URL.h"
 #include "QR_Win1251.h"
 #include "SymbolImage.h"
 #include "SymbolTables.h"
+#include "Version.h"
 #include "ZbarDecoder.h"
 
 namespace {
@@ -156,6 +159,44 @@ TEST(RoundTrip, LongTextsInEveryByteEncodingDecode) {
             expected = (encoding == 5 ? "\xEF\xBB\xBF" : "") + Utf16ToUtf8(generator.EncodedText());
         EXPECT_EQ(decoded[0], expected) << "encoding " << encoding;
         EXPECT_GT(generator.Rows(), 100) << "encoding " << encoding;
+    }
+}
+
+// Each of the eight masks, forced, on symbols with and without version information: the
+// decoder reads the mask from the format information and must undo it.
+TEST(RoundTrip, EveryMaskDecodes) {
+    for (int32_t version : {1, 7, 22}) {
+        const uint8_t ordinal = static_cast<uint8_t>(version % 4);
+        TErrorCorrectionLevel level;
+        level.SetOrdinal(ordinal);
+        const auto v = TVersion::LookupVersion(version);
+        const TECBlocks& blocks = v->BlocksForLevel(level);
+        const int32_t numDataBytes = v->TotalCodewords() - blocks.TotalECCodewords();
+        const std::string payload = "Mask " + std::to_string(version);  // fits every level
+        TBitArray bits;
+        TEncoder::AppendModeIndicator(TQRMode::Byte, bits);
+        TEncoder::AppendCharacterCount(static_cast<int32_t>(payload.size()), version, TQRMode::Byte,
+                                       bits);
+        TEncoder::AppendBytes(payload, bits);
+        TEncoder::TerminateAndPad(numDataBytes, bits);
+        TBitArray finalBits;
+        TEncoder::InterleaveBlocks(bits, v->TotalCodewords(), numDataBytes, blocks.NumBlocks(),
+                                   finalBits);
+        for (int32_t mask = 0; mask < 8; ++mask) {
+            TByteMatrix matrix(v->Dimension(), v->Dimension());
+            TMatrixUtil().BuildMatrix(finalBits, level, version, mask, matrix);
+            const int32_t quiet = 4;
+            const int32_t n = matrix.Width() + 2 * quiet;
+            const std::vector<std::string> decoded =
+                DecodeQRSymbols(DrawModules(n, n, 3, [&](int32_t r, int32_t c) {
+                    r -= quiet;
+                    c -= quiet;
+                    return r >= 0 && c >= 0 && r < matrix.Height() && c < matrix.Width() &&
+                           matrix.Get(c, r) == 1;
+                }));
+            ASSERT_EQ(decoded.size(), 1u) << "version " << version << " mask " << mask;
+            EXPECT_EQ(decoded[0], payload) << "version " << version << " mask " << mask;
+        }
     }
 }
 
