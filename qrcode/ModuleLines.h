@@ -113,13 +113,21 @@ struct TModuleLines {
         std::fill_n(Columns.begin(), width, TLine<N>{});
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* row = rowOf(y);
-            const uint64_t rowBit = uint64_t{1} << (y & 63);
-            const auto rowWord = static_cast<size_t>(y >> 6);
             TLine<N>& line = Rows[static_cast<size_t>(y)];
             for (int32_t x = 0; x < width; ++x) {
-                const uint64_t dark = row[x] == 1 ? 1 : 0;
-                line.W[static_cast<size_t>(x >> 6)] |= dark << (x & 63);
-                Columns[static_cast<size_t>(x)].W[rowWord] |= rowBit & (0 - dark);
+                line.W[static_cast<size_t>(x >> 6)] |= uint64_t{row[x] == 1} << (x & 63);
+            }
+        }
+        // The columns from the rows: each dark module sets its bit in its column.
+        for (int32_t y = 0; y < height; ++y) {
+            const uint64_t rowBit = uint64_t{1} << (y & 63);
+            const auto rowWord = static_cast<size_t>(y >> 6);
+            for (int32_t i = 0; i < N; ++i) {
+                for (uint64_t w = Rows[static_cast<size_t>(y)].W[static_cast<size_t>(i)]; w != 0;
+                     w &= w - 1) {
+                    const int32_t x = 64 * i + __builtin_ctzll(w);
+                    Columns[static_cast<size_t>(x)].W[rowWord] |= rowBit;
+                }
             }
         }
     }
