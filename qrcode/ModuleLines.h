@@ -93,6 +93,25 @@ struct TLine {
     }
 };
 
+// Bit c of block[r] becomes bit r of block[c]: swaps of half blocks, from 32 x 32 down to single
+// bits.
+inline void Transpose64(std::array<uint64_t, 64>& block) {
+    constexpr uint64_t kMasks[6] = {0x00000000FFFFFFFFu, 0x0000FFFF0000FFFFu, 0x00FF00FF00FF00FFu,
+                                    0x0F0F0F0F0F0F0F0Fu, 0x3333333333333333u, 0x5555555555555555u};
+    int32_t level = 0;
+    for (int32_t j = 32; j != 0; j >>= 1, ++level) {
+        const uint64_t m = kMasks[level];
+        for (int32_t k = 0; k < 64; ++k) {
+            if ((k & j) != 0) continue;
+            uint64_t& low = block[static_cast<size_t>(k)];
+            uint64_t& high = block[static_cast<size_t>(k + j)];
+            const uint64_t t = ((low >> j) ^ high) & m;
+            low ^= t << j;
+            high ^= t;
+        }
+    }
+}
+
 template <int32_t N>
 struct TModuleLines {
     TModuleLines() = default;  // lines are left unset until assigned
@@ -109,24 +128,29 @@ struct TModuleLines {
     void Assign(int32_t width, int32_t height, RowOf rowOf) {
         Width = width;
         Height = height;
-        std::fill_n(Rows.begin(), height, TLine<N>{});
-        std::fill_n(Columns.begin(), width, TLine<N>{});
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* row = rowOf(y);
             TLine<N>& line = Rows[static_cast<size_t>(y)];
-            for (int32_t x = 0; x < width; ++x) {
-                line.W[static_cast<size_t>(x >> 6)] |= uint64_t{row[x] == 1} << (x & 63);
+            for (int32_t i = 0; i < N; ++i) {
+                uint64_t word = 0;  // gathered in a register, stored once
+                const int32_t end = std::min(width - 64 * i, 64);
+                for (int32_t b = 0; b < end; ++b) word |= uint64_t{row[64 * i + b] == 1} << b;
+                line.W[static_cast<size_t>(i)] = word;
             }
         }
-        // The columns from the rows: each dark module sets its bit in its column.
-        for (int32_t y = 0; y < height; ++y) {
-            const uint64_t rowBit = uint64_t{1} << (y & 63);
-            const auto rowWord = static_cast<size_t>(y >> 6);
-            for (int32_t i = 0; i < N; ++i) {
-                for (uint64_t w = Rows[static_cast<size_t>(y)].W[static_cast<size_t>(i)]; w != 0;
-                     w &= w - 1) {
-                    const int32_t x = 64 * i + __builtin_ctzll(w);
-                    Columns[static_cast<size_t>(x)].W[rowWord] |= rowBit;
+        // The columns are the rows transposed, one 64 x 64 block at a time.
+        for (int32_t rowBlock = 0; rowBlock < N; ++rowBlock) {
+            for (int32_t word = 0; word < N; ++word) {
+                std::array<uint64_t, 64> block;
+                for (int32_t r = 0; r < 64; ++r) {
+                    const int32_t y = 64 * rowBlock + r;
+                    block[static_cast<size_t>(r)] =
+                        y < height ? Rows[static_cast<size_t>(y)].W[static_cast<size_t>(word)] : 0;
+                }
+                Transpose64(block);
+                for (int32_t c = 0; c < 64 && 64 * word + c < width; ++c) {
+                    Columns[static_cast<size_t>(64 * word + c)].W[static_cast<size_t>(rowBlock)] =
+                        block[static_cast<size_t>(c)];
                 }
             }
         }

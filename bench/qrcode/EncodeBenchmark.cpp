@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <qrencode.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "QRCodeGenerator.h"
 
@@ -61,13 +63,46 @@ void LibQREncode(benchmark::State& state) {
     }
 }
 
-void CaseNames(benchmark::internal::Benchmark* b) {
-    b->ArgName("case")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-}
+// The console report, followed by the ratio of our time to libqrencode's for each case.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
+            times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [args, ours] : times_["Ours"]) {
+            const double theirs = times_["LibQREncode"][args];
+            GetOutputStream() << "ratio ours/libqrencode " << args << ": " << ours / theirs << "\n";
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> times_;
+};
 
 }  // namespace
 
-BENCHMARK(Ours)->Apply(CaseNames);
-BENCHMARK(LibQREncode)->Apply(CaseNames);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The two encoders alternate case by case, so that a change in the machine's load between
+    // the first and the last case does not bend the ratios.
+    for (int64_t c = 0; c < 4; ++c) {
+        benchmark::RegisterBenchmark("Ours", Ours)
+            ->Arg(c)
+            ->ArgName("case")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("LibQREncode", LibQREncode)
+            ->Arg(c)
+            ->ArgName("case")
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
