@@ -223,9 +223,17 @@ std::array<TFormatCell, 30> TMatrixUtil::FormatInfoCells(int32_t size) {
 }
 
 int32_t TMatrixUtil::FormatInfoWord(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern) {
-    // What FormatInfoBits assembles in bit arrays, in integer arithmetic.
-    const int32_t typeInfo = (ecLevel.Bits << 3) | maskPattern;
-    return ((typeInfo << 10) | BCHRemainder(typeInfo, kFormatInfoPoly)) ^ kFormatInfoMask;
+    // What FormatInfoBits assembles in bit arrays, in integer arithmetic, for the 32 possible
+    // type infos at once when the program is compiled.
+    constexpr auto kWords = [] {
+        std::array<int32_t, 32> words{};
+        for (int32_t typeInfo = 0; typeInfo < 32; ++typeInfo) {
+            words[static_cast<size_t>(typeInfo)] =
+                ((typeInfo << 10) | BCHRemainder(typeInfo, kFormatInfoPoly)) ^ kFormatInfoMask;
+        }
+        return words;
+    }();
+    return kWords[static_cast<size_t>(((ecLevel.Bits << 3) | maskPattern) & 31)];
 }
 
 void TMatrixUtil::EmbedFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
@@ -296,21 +304,4 @@ void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t m
 void TMatrixUtil::VersionInfoBits(int32_t versionNumber, TBitArray& bits) {
     bits.AppendBits(static_cast<uint32_t>(versionNumber), 6);
     bits.AppendBits(static_cast<uint32_t>(BCHRemainder(versionNumber, kVersionInfoPoly)), 12);
-}
-
-int32_t TMatrixUtil::BCHRemainder(int32_t value, int32_t poly) {
-    const int32_t m = BitLength(poly);
-    value <<= m - 1;
-    while (BitLength(value) >= m) value ^= poly << (BitLength(value) - m);
-    return value;
-}
-
-int32_t TMatrixUtil::BitLength(int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    int32_t length = 0;
-    while (v != 0) {
-        v >>= 1;
-        ++length;
-    }
-    return length;
 }

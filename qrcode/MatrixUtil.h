@@ -68,8 +68,22 @@ public:
                                TBitArray& bits);
     // The 18-bit version word (6-bit number, 12 BCH check bits), appended to an empty bits.
     static void VersionInfoBits(int32_t versionNumber, TBitArray& bits);
-    static int32_t BCHRemainder(int32_t value, int32_t poly);
-    static int32_t BitLength(int32_t value);
+    static constexpr int32_t BCHRemainder(int32_t value, int32_t poly) {
+        const int32_t m = BitLength(poly);
+        value <<= m - 1;
+        while (BitLength(value) >= m) value ^= poly << (BitLength(value) - m);
+        return value;
+    }
+    // How often value, unsigned, can be shifted right before it is 0.
+    static constexpr int32_t BitLength(int32_t value) {
+        auto v = static_cast<uint32_t>(value);
+        int32_t length = 0;
+        while (v != 0) {
+            v >>= 1;
+            ++length;
+        }
+        return length;
+    }
     // True where the mask inverts the data module at column x, row y.
     static constexpr bool MaskCondition(int32_t maskPattern, int32_t x, int32_t y) {
         switch (maskPattern) {
