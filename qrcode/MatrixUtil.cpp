@@ -38,6 +38,41 @@ void EmbedVerticalSeparator(int32_t x, int32_t top, TByteMatrix& matrix) {
 
 bool IsEmpty(const TByteMatrix& matrix, int32_t x, int32_t y) { return matrix.Get(x, y) == -1; }
 
+// Calls f.template operator()<Mask>() with the mask as a constant, -1 for none, so that the
+// mask condition is compiled into the loops of f.
+template <typename F>
+void WithMask(int32_t maskPattern, F f) {
+    switch (maskPattern) {
+        case 0:
+            f.template operator()<0>();
+            break;
+        case 1:
+            f.template operator()<1>();
+            break;
+        case 2:
+            f.template operator()<2>();
+            break;
+        case 3:
+            f.template operator()<3>();
+            break;
+        case 4:
+            f.template operator()<4>();
+            break;
+        case 5:
+            f.template operator()<5>();
+            break;
+        case 6:
+            f.template operator()<6>();
+            break;
+        case 7:
+            f.template operator()<7>();
+            break;
+        default:
+            f.template operator()<-1>();
+            break;
+    }
+}
+
 // The unmasked cells with the data cells inverted where the mask says so; one instance per
 // mask, so that the condition is compiled into the loop.
 template <int32_t Mask>
@@ -131,35 +166,7 @@ void TMatrixUtil::PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumb
 
 void TMatrixUtil::ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
                             int32_t maskPattern, TByteMatrix& matrix) {
-    switch (maskPattern) {
-        case 0:
-            ApplyDataMask<0>(symbol, matrix);
-            break;
-        case 1:
-            ApplyDataMask<1>(symbol, matrix);
-            break;
-        case 2:
-            ApplyDataMask<2>(symbol, matrix);
-            break;
-        case 3:
-            ApplyDataMask<3>(symbol, matrix);
-            break;
-        case 4:
-            ApplyDataMask<4>(symbol, matrix);
-            break;
-        case 5:
-            ApplyDataMask<5>(symbol, matrix);
-            break;
-        case 6:
-            ApplyDataMask<6>(symbol, matrix);
-            break;
-        case 7:
-            ApplyDataMask<7>(symbol, matrix);
-            break;
-        default:
-            ApplyDataMask<-1>(symbol, matrix);
-            break;
-    }
+    WithMask(maskPattern, [&]<int32_t Mask>() { ApplyDataMask<Mask>(symbol, matrix); });
     EmbedFormatInfo(ecLevel, maskPattern, matrix);
 }
 
@@ -260,35 +267,7 @@ void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
 
 void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
                                 TByteMatrix& matrix) {
-    switch (maskPattern) {
-        case 0:
-            PlaceDataBitsWith<0>(dataBits, matrix);
-            break;
-        case 1:
-            PlaceDataBitsWith<1>(dataBits, matrix);
-            break;
-        case 2:
-            PlaceDataBitsWith<2>(dataBits, matrix);
-            break;
-        case 3:
-            PlaceDataBitsWith<3>(dataBits, matrix);
-            break;
-        case 4:
-            PlaceDataBitsWith<4>(dataBits, matrix);
-            break;
-        case 5:
-            PlaceDataBitsWith<5>(dataBits, matrix);
-            break;
-        case 6:
-            PlaceDataBitsWith<6>(dataBits, matrix);
-            break;
-        case 7:
-            PlaceDataBitsWith<7>(dataBits, matrix);
-            break;
-        default:
-            PlaceDataBitsWith<-1>(dataBits, matrix);
-            break;
-    }
+    WithMask(maskPattern, [&]<int32_t Mask>() { PlaceDataBitsWith<Mask>(dataBits, matrix); });
 }
 
 void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
