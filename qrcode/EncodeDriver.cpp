@@ -1,6 +1,7 @@
 // The whole symbol: version choice, termination and padding, error correction per block,
 // interleaving, mask choice and the final matrix.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "BlockPair.h"
