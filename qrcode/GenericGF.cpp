@@ -84,13 +84,15 @@ TGenericGFPoly* TGenericGFPoly::Multiply(TGenericGFPoly* other) {
     const TIntegerArray& exp = field_->ExpTable;  // built by Zero() above
     const TIntegerArray& log = field_->LogTable;
     TIntegerArray product(a.size() + b.size() - 1, 0);
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == 0) continue;
-        const int32_t logA = log[static_cast<size_t>(a[i])];
-        for (size_t j = 0; j < b.size(); ++j) {
-            if (b[j] == 0) continue;
-            product[i + j] ^=
-                exp[static_cast<size_t>(field_->LogSum(logA, log[static_cast<size_t>(b[j])]))];
+    // The generators multiply a long polynomial by a short one: the short one outside.
+    TIntegerArray logA(a.size());
+    for (size_t i = 0; i < a.size(); ++i) logA[i] = a[i] == 0 ? -1 : log[static_cast<size_t>(a[i])];
+    for (size_t j = 0; j < b.size(); ++j) {
+        if (b[j] == 0) continue;
+        const int32_t logB = log[static_cast<size_t>(b[j])];
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (logA[i] < 0) continue;
+            product[i + j] ^= exp[static_cast<size_t>(field_->LogSum(logA[i], logB))];
         }
     }
     return field_->NewPolynomial(std::move(product));

@@ -75,9 +75,12 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        const auto& theirs = times_["LibQREncode"];
         for (const auto& [args, ours] : times_["Ours"]) {
-            const double theirs = times_["LibQREncode"][args];
-            GetOutputStream() << "ratio ours/libqrencode " << args << ": " << ours / theirs << "\n";
+            const auto peer = theirs.find(args);
+            if (peer == theirs.end()) continue;  // filtered out of this run
+            GetOutputStream() << "ratio ours/libqrencode " << args << ": " << ours / peer->second
+                              << "\n";
         }
     }
 
