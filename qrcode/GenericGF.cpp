@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// (a + b) mod order for two logarithms below order. The inner loops keep order and the table
+// in locals: read through the field, they would be reloaded after every store to the result.
+inline size_t AddLogs(int32_t a, int32_t b, int32_t order) {
+    const int32_t sum = a + b;
+    return static_cast<size_t>(sum >= order ? sum - order : sum);
+}
+
+}  // namespace
+
 TGenericGF::TGenericGF(int32_t primitive, int32_t size, int32_t generatorBase)
     : primitive_(primitive), size_(size), generatorBase_(generatorBase) {}
 
@@ -87,12 +98,15 @@ TGenericGFPoly* TGenericGFPoly::Multiply(TGenericGFPoly* other) {
     // The generators multiply a long polynomial by a short one: the short one outside.
     TIntegerArray logA(a.size());
     for (size_t i = 0; i < a.size(); ++i) logA[i] = a[i] == 0 ? -1 : log[static_cast<size_t>(a[i])];
+    const int32_t order = field_->Size() - 1;
+    const int32_t* expTable = exp.data();
     for (size_t j = 0; j < b.size(); ++j) {
         if (b[j] == 0) continue;
         const int32_t logB = log[static_cast<size_t>(b[j])];
+        int32_t* out = product.data() + j;
         for (size_t i = 0; i < a.size(); ++i) {
             if (logA[i] < 0) continue;
-            product[i + j] ^= exp[static_cast<size_t>(field_->LogSum(logA[i], logB))];
+            out[i] ^= expTable[AddLogs(logA[i], logB, order)];
         }
     }
     return field_->NewPolynomial(std::move(product));
@@ -127,6 +141,8 @@ TGenericGFPolyArray TGenericGFPoly::Divide(TGenericGFPoly* other) {
         divisorLog[j] = divisor[j] == 0 ? -1 : log[static_cast<size_t>(divisor[j])];
     TIntegerArray work(coefficients_);
     TIntegerArray quotient(n - m + 1, 0);
+    const int32_t order = field_->Size() - 1;
+    const int32_t* expTable = exp.data();
     for (size_t i = 0; i + m <= n; ++i) {
         const int32_t lead = work[i];
         if (lead == 0) continue;
@@ -134,9 +150,10 @@ TGenericGFPolyArray TGenericGFPoly::Divide(TGenericGFPoly* other) {
             field_->LogSum(log[static_cast<size_t>(lead)], log[static_cast<size_t>(inverse)]);
         quotient[i] = exp[static_cast<size_t>(scaleLog)];
         work[i] = 0;
+        int32_t* out = work.data() + i;
         for (size_t j = 1; j < m; ++j) {
             if (divisorLog[j] < 0) continue;
-            work[i + j] ^= exp[static_cast<size_t>(field_->LogSum(divisorLog[j], scaleLog))];
+            out[j] ^= expTable[AddLogs(divisorLog[j], scaleLog, order)];
         }
     }
     TIntegerArray remainder(work.end() - static_cast<std::ptrdiff_t>(m - 1), work.end());
