@@ -173,7 +173,7 @@ TEST(Generator, FailureOfTheFirstEncodingLeavesAnEmptyGrid) {
     EXPECT_FALSE(g.IsDark(4, 4));
 }
 
-std::unique_ptr<TEncoder> UpperCaseDigitsOnly() { return TEncoder::Create(); }
+std::unique_ptr<TEncoder> AnotherEncoderClass() { return TEncoder::Create(); }
 
 TEST(Generator, EncoderRegistry) {
     TQRCodeGenerator g;
@@ -184,8 +184,8 @@ TEST(Generator, EncoderRegistry) {
     g.SetEncoderClass(6, TURLEncoder::Create);
     ASSERT_EQ(g.EncoderClasses().size(), 8u);
     EXPECT_EQ(g.EncoderClasses()[6], &TURLEncoder::Create);
-    g.SetEncoderClass(6, UpperCaseDigitsOnly);
-    EXPECT_EQ(g.EncoderClasses()[6], &UpperCaseDigitsOnly);
+    g.SetEncoderClass(6, AnotherEncoderClass);
+    EXPECT_EQ(g.EncoderClasses()[6], &AnotherEncoderClass);
     g.SetEncoderClass(-1, TURLEncoder::Create);  // no such entry
     EXPECT_EQ(g.EncoderClasses().size(), 8u);
 
