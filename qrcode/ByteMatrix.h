@@ -2,9 +2,9 @@
 // A grid of module cells: 0 light, 1 dark, 255 not yet assigned. Bytes[y][x] is column x,
 // row y. The cell operations do not check their coordinates.
 
-#include "QRArrays.h"
-
 #include <cstdint>
+
+#include "QRArrays.h"
 
 class TByteMatrix {
 public:

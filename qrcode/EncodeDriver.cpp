@@ -1,6 +1,7 @@
 // The whole symbol: version choice, termination and padding, error correction per block,
 // interleaving, mask choice and the final matrix.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "BlockPair.h"
@@ -67,11 +68,10 @@ void TEncoder::Encode(std::u16string& filteredContent, const std::u16string& con
     qrCode.Version = version->VersionNumber();
 
     const int32_t dimension = version->Dimension();
-    {
-        TByteMatrix scratch(dimension, dimension);
-        qrCode.MaskPattern = SelectMask(finalBits, ecLevel, qrCode.Version, scratch);
-    }
     auto matrix = std::make_unique<TByteMatrix>(dimension, dimension);
+    qrCode.MaskPattern = SelectMask(finalBits, ecLevel, qrCode.Version, *matrix);
+    // The final build overwrites every cell, so the scratch space of the mask choice serves as
+    // the symbol's matrix.
     TMatrixUtil().BuildMatrix(finalBits, *qrCode.ECLevel, qrCode.Version, qrCode.MaskPattern,
                               *matrix);
     qrCode.SetMatrix(std::move(matrix));

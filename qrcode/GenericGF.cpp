@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// (a + b) mod order for two logarithms below order. The inner loops keep order and the table
+// in locals: read through the field, they would be reloaded after every store to the result.
+inline size_t AddLogs(int32_t a, int32_t b, int32_t order) {
+    const int32_t sum = a + b;
+    return static_cast<size_t>(sum >= order ? sum - order : sum);
+}
+
+}  // namespace
+
 TGenericGF::TGenericGF(int32_t primitive, int32_t size, int32_t generatorBase)
     : primitive_(primitive), size_(size), generatorBase_(generatorBase) {}
 
@@ -81,9 +92,22 @@ TGenericGFPoly* TGenericGFPoly::Multiply(TGenericGFPoly* other) {
     if (IsZero() || other->IsZero()) return field_->Zero();
     const TIntegerArray& a = coefficients_;
     const TIntegerArray& b = other->coefficients_;
+    const TIntegerArray& exp = field_->ExpTable;  // built by Zero() above
+    const TIntegerArray& log = field_->LogTable;
     TIntegerArray product(a.size() + b.size() - 1, 0);
-    for (size_t i = 0; i < a.size(); ++i) {
-        for (size_t j = 0; j < b.size(); ++j) product[i + j] ^= field_->Multiply(a[i], b[j]);
+    // The generators multiply a long polynomial by a short one: the short one outside.
+    TIntegerArray logA(a.size());
+    for (size_t i = 0; i < a.size(); ++i) logA[i] = a[i] == 0 ? -1 : log[static_cast<size_t>(a[i])];
+    const int32_t order = field_->Size() - 1;
+    const int32_t* expTable = exp.data();
+    for (size_t j = 0; j < b.size(); ++j) {
+        if (b[j] == 0) continue;
+        const int32_t logB = log[static_cast<size_t>(b[j])];
+        int32_t* out = product.data() + j;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (logA[i] < 0) continue;
+            out[i] ^= expTable[AddLogs(logA[i], logB, order)];
+        }
     }
     return field_->NewPolynomial(std::move(product));
 }
@@ -108,16 +132,29 @@ TGenericGFPolyArray TGenericGFPoly::Divide(TGenericGFPoly* other) {
     const size_t m = divisor.size();
     if (IsZero() || n < m) return {field_->Zero(), this};
 
-    const int32_t inverse = field_->Inverse(divisor[0]);
+    const int32_t inverse = field_->Inverse(divisor[0]);  // also builds the tables
+    const TIntegerArray& exp = field_->ExpTable;
+    const TIntegerArray& log = field_->LogTable;
+    // The divisor's logarithms, -1 for its zero coefficients.
+    TIntegerArray divisorLog(m);
+    for (size_t j = 0; j < m; ++j)
+        divisorLog[j] = divisor[j] == 0 ? -1 : log[static_cast<size_t>(divisor[j])];
     TIntegerArray work(coefficients_);
     TIntegerArray quotient(n - m + 1, 0);
+    const int32_t order = field_->Size() - 1;
+    const int32_t* expTable = exp.data();
     for (size_t i = 0; i + m <= n; ++i) {
         const int32_t lead = work[i];
         if (lead == 0) continue;
-        const int32_t scale = field_->Multiply(lead, inverse);
-        quotient[i] = scale;
+        const int32_t scaleLog =
+            field_->LogSum(log[static_cast<size_t>(lead)], log[static_cast<size_t>(inverse)]);
+        quotient[i] = exp[static_cast<size_t>(scaleLog)];
         work[i] = 0;
-        for (size_t j = 1; j < m; ++j) work[i + j] ^= field_->Multiply(divisor[j], scale);
+        int32_t* out = work.data() + i;
+        for (size_t j = 1; j < m; ++j) {
+            if (divisorLog[j] < 0) continue;
+            out[j] ^= expTable[AddLogs(divisorLog[j], scaleLog, order)];
+        }
     }
     TIntegerArray remainder(work.end() - static_cast<std::ptrdiff_t>(m - 1), work.end());
     if (remainder.empty()) remainder.push_back(0);

@@ -37,7 +37,12 @@ public:
         EnsureTables();
         if (a == 0 || b == 0) return 0;
         return ExpTable[static_cast<size_t>(
-            (LogTable[static_cast<size_t>(a)] + LogTable[static_cast<size_t>(b)]) % (size_ - 1))];
+            LogSum(LogTable[static_cast<size_t>(a)], LogTable[static_cast<size_t>(b)]))];
+    }
+    // (la + lb) mod (Size - 1) for two logarithms, without a division.
+    int32_t LogSum(int32_t la, int32_t lb) const {
+        const int32_t sum = la + lb;
+        return sum >= size_ - 1 ? sum - (size_ - 1) : sum;
     }
     // No polynomial for a negative degree; the zero polynomial for coefficient 0.
     TGenericGFPoly* MakeMonomial(int32_t degree, int32_t coefficient);

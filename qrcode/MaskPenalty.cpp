@@ -1,68 +1,211 @@
-// Mask choice: every mask is tried and scored; the lowest penalty wins.
-#include <algorithm>
+// Mask choice: every mask is tried and scored; the lowest penalty wins. The rules work on the
+// matrix's rows and columns as bit sets (ModuleLines.h), and the eight trials are made on bit
+// sets too: the unmasked symbol is packed once and each mask is applied 64 modules at a time.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 
 #include "Encoder.h"
 #include "MatrixUtil.h"
+#include "ModuleLines.h"
 
 namespace {
+
+using module_lines::TLine;
+using module_lines::TModuleLines;
 
 constexpr int32_t kN1 = 3;   // a run of five, plus one per further module
 constexpr int32_t kN2 = 3;   // each 2 x 2 block of one colour
 constexpr int32_t kN3 = 40;  // each finder-like pattern
 
-const uint8_t* Row(const T2DByteArray& cells, int32_t y) {
-    return cells[static_cast<size_t>(y)].data();
+// Rule 1 on one line; afterFirst has the bits 1 to n - 1 of the line's n modules set. A run of
+// k >= 5 scores 3 + (k - 5): one point for each of its k - 4 windows of five equal modules,
+// plus 2 for the first of them.
+template <int32_t N>
+int32_t RunPenaltyOf(const TLine<N>& line, const TLine<N>& afterFirst) {
+    const TLine<N> equalToPrevious = ~(line ^ line.Behind(1)) & afterFirst;
+    const TLine<N> fiveEqual = equalToPrevious & equalToPrevious.Behind(1) &
+                               equalToPrevious.Behind(2) & equalToPrevious.Behind(3);
+    const TLine<N> firstOfRun = fiveEqual & ~fiveEqual.Behind(1);
+    return fiveEqual.Count() + (kN1 - 1) * firstOfRun.Count();
 }
 
-// Scores one module of a run; runLength is the run's length including this module.
-int32_t RunStep(int32_t runLength) {
-    if (runLength == 5) return kN1;
-    return runLength > 5 ? 1 : 0;
+// Rule 2 on two neighbouring lines: each 2 x 2 block of one colour; beforeLast has the bits
+// 0 to n - 2 of the lines' n modules set.
+template <int32_t N>
+int32_t BlocksOf(const TLine<N>& first, const TLine<N>& second, const TLine<N>& beforeLast) {
+    const TLine<N> across = ~(first ^ second);
+    const TLine<N> along = ~(first ^ first.Ahead(1));
+    return (across & across.Ahead(1) & along & beforeLast).Count();
 }
 
-bool IsFinderLike(const uint8_t* m, int32_t stride) {
-    return m[0] == 1 && m[stride] == 0 && m[2 * stride] == 1 && m[3 * stride] == 1 &&
-           m[4 * stride] == 1 && m[5 * stride] == 0 && m[6 * stride] == 1;
+// Rule 3 on one line: 1011101 starting at i, with four light modules inside the line after it
+// or before it; inside has the bits of the line's modules set.
+template <int32_t N>
+int32_t FinderLikeOf(const TLine<N>& dark, const TLine<N>& inside) {
+    const TLine<N> light = ~dark & inside;
+    const TLine<N> pattern = dark & light.Ahead(1) & dark.Ahead(2) & dark.Ahead(3) & dark.Ahead(4) &
+                             light.Ahead(5) & dark.Ahead(6);
+    if (pattern.None()) return 0;  // the usual case: no line of modules is checked further
+    const TLine<N> lightAfter = light.Ahead(7) & light.Ahead(8) & light.Ahead(9) & light.Ahead(10);
+    const TLine<N> lightBefore =
+        light.Behind(1) & light.Behind(2) & light.Behind(3) & light.Behind(4);
+    return (pattern & (lightAfter | lightBefore)).Count();
 }
 
-bool FourLight(const uint8_t* m, int32_t stride) {
-    return m[0] == 0 && m[stride] == 0 && m[2 * stride] == 0 && m[3 * stride] == 0;
+template <int32_t N>
+int32_t RunPenaltyOf(const TModuleLines<N>& m) {
+    int32_t penalty = 0;
+    const TLine<N> rowAfterFirst = TLine<N>::Range(1, m.Width);
+    const TLine<N> columnAfterFirst = TLine<N>::Range(1, m.Height);
+    for (int32_t y = 0; y < m.Height; ++y) penalty += RunPenaltyOf(m.Rows[y], rowAfterFirst);
+    for (int32_t x = 0; x < m.Width; ++x) penalty += RunPenaltyOf(m.Columns[x], columnAfterFirst);
+    return penalty;
 }
 
-// The pattern at position i of a line of length n (cells p, one step apart by stride), with
-// four light modules inside the symbol after or before it.
-bool FinderLikeAt(const uint8_t* p, int32_t stride, int32_t i, int32_t n) {
-    if (i + 6 >= n || !IsFinderLike(p, stride)) return false;
-    return (i + 10 < n && FourLight(p + 7 * stride, stride)) ||
-           (i >= 4 && FourLight(p - 4 * stride, stride));
-}
-
-// The cells in one contiguous block, so that a column is a line with a stride.
-std::vector<uint8_t> Flatten(const T2DByteArray& cells, int32_t width, int32_t height) {
-    std::vector<uint8_t> flat(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y) {
-        std::copy_n(Row(cells, y), width, flat.begin() + static_cast<std::ptrdiff_t>(y) * width);
+template <int32_t N>
+int32_t BlockPenaltyOf(const TModuleLines<N>& m) {
+    int32_t blocks = 0;
+    const TLine<N> beforeLast = TLine<N>::Range(0, m.Width - 1);
+    for (int32_t y = 0; y + 1 < m.Height; ++y) {
+        blocks += BlocksOf(m.Rows[y], m.Rows[y + 1], beforeLast);
     }
-    return flat;
+    return kN2 * blocks;
 }
 
-}  // namespace
+template <int32_t N>
+int32_t FinderLikePenaltyOf(const TModuleLines<N>& m) {
+    int32_t found = 0;
+    const TLine<N> row = TLine<N>::Range(0, m.Width);
+    const TLine<N> column = TLine<N>::Range(0, m.Height);
+    for (int32_t y = 0; y < m.Height; ++y) found += FinderLikeOf(m.Rows[y], row);
+    for (int32_t x = 0; x < m.Width; ++x) found += FinderLikeOf(m.Columns[x], column);
+    return kN3 * found;
+}
 
-int32_t TEncoder::SelectMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
-                             int32_t versionNumber, TByteMatrix& matrix) {
+template <int32_t N>
+int32_t DarkBalancePenaltyOf(const TModuleLines<N>& m) {
+    int64_t dark = 0;
+    for (int32_t y = 0; y < m.Height; ++y) dark += m.Rows[y].Count();
+    const double total = static_cast<double>(m.Width) * m.Height;
+    if (total == 0) return 0;
+    const double percent = static_cast<double>(dark) / total * 100.0;
+    // The default rounding mode rounds halves to the even neighbour.
+    return static_cast<int32_t>(std::nearbyint(std::abs(percent - 50.0) / 50.0));
+}
+
+template <int32_t N>
+int32_t MaskPenaltyOf(const TModuleLines<N>& m) {
+    return RunPenaltyOf(m) + BlockPenaltyOf(m) + FinderLikePenaltyOf(m) + DarkBalancePenaltyOf(m);
+}
+
+// Calls f with the matrix as module lines of the fewest words that hold it.
+template <typename F>
+int32_t WithLines(const TByteMatrix& matrix, F f) {
+    switch (module_lines::WordsFor(matrix.Width(), matrix.Height())) {
+        case 0:
+        case 1:
+            return f(TModuleLines<1>(matrix));
+        case 2:
+            return f(TModuleLines<2>(matrix));
+        default:
+            return f(TModuleLines<3>(matrix));
+    }
+}
+
+// A line of a mask pattern that repeats after Period modules: the pattern's Period bits are
+// copied into each word, rotated to the word's phase.
+template <int32_t N, int32_t Period>
+TLine<N> RepeatPattern(uint32_t pattern) {
+    constexpr uint64_t kCopies = Period == 6 ? 0x1041041041041041u : 0x1001001001001001u;
+    constexpr uint32_t kPeriodMask = (1u << Period) - 1;
+    TLine<N> line;
+    for (int32_t i = 0; i < N; ++i) {
+        const int32_t phase = (64 * i) % Period;
+        const uint32_t rotated = ((pattern >> phase) | (pattern << (Period - phase))) & kPeriodMask;
+        line.W[static_cast<size_t>(i)] = rotated * kCopies;
+    }
+    return line;
+}
+
+// Along a row every mask repeats after 6 modules and from row to row after 12; along a column
+// it repeats after 12 modules and from column to column after 6. Bit k of a pattern is module k.
+struct TMaskPatterns {
+    uint32_t Row[8][12];    // [mask][row mod 12], 6 bits
+    uint32_t Column[8][6];  // [mask][column mod 6], 12 bits
+};
+
+constexpr TMaskPatterns MakeMaskPatterns() {
+    TMaskPatterns p{};
+    for (int32_t mask = 0; mask < 8; ++mask) {
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 6; ++x)
+                p.Row[mask][y] |= static_cast<uint32_t>(TMatrixUtil::MaskCondition(mask, x, y))
+                                  << x;
+        for (int32_t x = 0; x < 6; ++x)
+            for (int32_t y = 0; y < 12; ++y)
+                p.Column[mask][x] |= static_cast<uint32_t>(TMatrixUtil::MaskCondition(mask, x, y))
+                                     << y;
+    }
+    return p;
+}
+
+constexpr TMaskPatterns kMaskPatterns = MakeMaskPatterns();
+
+// The eight trial symbols, made from one packed unmasked symbol.
+template <int32_t N>
+class TMaskTrials {
+public:
+    explicit TMaskTrials(const TUnmaskedSymbol& symbol)
+        : size_(symbol.Cells.Width()), formatCells_(TMatrixUtil::FormatInfoCells(size_)) {
+        unmasked_.Assign(symbol.Cells.GetArray(), size_, size_);
+        isData_.Assign(size_, size_, [&symbol, this](int32_t y) {
+            return symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size_);
+        });
+    }
+
+    // The symbol with this mask and the format information of this level and mask.
+    void Build(const TErrorCorrectionLevel& ecLevel, int32_t mask, TModuleLines<N>& out) const {
+        std::array<TLine<N>, 12> rowMasks;
+        for (size_t y = 0; y < 12; ++y) {
+            rowMasks[y] = RepeatPattern<N, 6>(kMaskPatterns.Row[mask][y]);
+        }
+        std::array<TLine<N>, 6> columnMasks;
+        for (size_t x = 0; x < 6; ++x) {
+            columnMasks[x] = RepeatPattern<N, 12>(kMaskPatterns.Column[mask][x]);
+        }
+        out.Width = size_;
+        out.Height = size_;
+        for (int32_t y = 0; y < size_; ++y) {
+            out.Rows[y] =
+                unmasked_.Rows[y] ^ (rowMasks[static_cast<size_t>(y % 12)] & isData_.Rows[y]);
+        }
+        for (int32_t x = 0; x < size_; ++x) {
+            out.Columns[x] = unmasked_.Columns[x] ^
+                             (columnMasks[static_cast<size_t>(x % 6)] & isData_.Columns[x]);
+        }
+        const int32_t word = TMatrixUtil::FormatInfoWord(ecLevel, mask);
+        for (const TFormatCell& cell : formatCells_) {
+            out.Set(cell.X, cell.Y, ((word >> cell.Bit) & 1) != 0);
+        }
+    }
+
+private:
+    int32_t size_;
+    std::array<TFormatCell, 30> formatCells_;
+    TModuleLines<N> unmasked_;
+    TModuleLines<N> isData_;
+};
+
+template <int32_t N>
+int32_t BestMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel) {
+    const TMaskTrials<N> trials(symbol);
+    TModuleLines<N> trial;
     int32_t minPenalty = std::numeric_limits<int32_t>::max();
     int32_t best = -1;
-    // The eight builds differ only in the mask and the format information.
-    TUnmaskedSymbol symbol(matrix.Width());
-    TMatrixUtil util;
-    util.PrepareUnmasked(dataBits, versionNumber, symbol);
     for (int32_t mask = 0; mask < 8; ++mask) {
-        util.ApplyMask(symbol, ecLevel, mask, matrix);
-        const int32_t penalty = MaskPenalty(matrix);
+        trials.Build(ecLevel, mask, trial);
+        const int32_t penalty = MaskPenaltyOf(trial);
         if (penalty < minPenalty) {
             minPenalty = penalty;
             best = mask;
@@ -71,78 +214,46 @@ int32_t TEncoder::SelectMask(const TBitArray& dataBits, const TErrorCorrectionLe
     return best;
 }
 
+}  // namespace
+
+int32_t TEncoder::SelectMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
+                             int32_t versionNumber, TByteMatrix& matrix) {
+    TUnmaskedSymbol symbol(matrix);
+    TMatrixUtil util;
+    util.PrepareUnmasked(dataBits, versionNumber, symbol);
+    int32_t best = -1;
+    switch (module_lines::WordsFor(matrix.Width(), matrix.Height())) {
+        case 0:
+        case 1:
+            best = BestMask<1>(symbol, ecLevel);
+            break;
+        case 2:
+            best = BestMask<2>(symbol, ecLevel);
+            break;
+        default:
+            best = BestMask<3>(symbol, ecLevel);
+            break;
+    }
+    util.ApplyMask(symbol, ecLevel, 7, matrix);  // the scratch matrix ends as the last trial
+    return best;
+}
+
 int32_t TEncoder::MaskPenalty(const TByteMatrix& matrix) {
-    return RunPenalty(matrix) + BlockPenalty(matrix) + FinderLikePenalty(matrix) +
-           DarkBalancePenalty(matrix);
+    return WithLines(matrix, [](const auto& lines) { return MaskPenaltyOf(lines); });
 }
 
 int32_t TEncoder::RunPenalty(const TByteMatrix& matrix) {
-    const T2DByteArray& cells = matrix.GetArray();
-    const int32_t width = matrix.Width();
-    const int32_t height = matrix.Height();
-    int32_t penalty = 0;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = Row(cells, y);
-        int32_t runLength = 1;
-        for (int32_t x = 1; x < width; ++x) {
-            runLength = row[x] == row[x - 1] ? runLength + 1 : 1;
-            penalty += RunStep(runLength);
-        }
-    }
-    // Columns, scanned row by row with one running length per column.
-    std::vector<int32_t> runLengths(static_cast<size_t>(width), 1);
-    for (int32_t y = 1; y < height; ++y) {
-        const uint8_t* row = Row(cells, y);
-        const uint8_t* above = Row(cells, y - 1);
-        for (int32_t x = 0; x < width; ++x) {
-            int32_t& runLength = runLengths[static_cast<size_t>(x)];
-            runLength = row[x] == above[x] ? runLength + 1 : 1;
-            penalty += RunStep(runLength);
-        }
-    }
-    return penalty;
+    return WithLines(matrix, [](const auto& lines) { return RunPenaltyOf(lines); });
 }
 
 int32_t TEncoder::BlockPenalty(const TByteMatrix& matrix) {
-    const T2DByteArray& cells = matrix.GetArray();
-    int32_t penalty = 0;
-    for (int32_t y = 0; y + 1 < matrix.Height(); ++y) {
-        const uint8_t* top = Row(cells, y);
-        const uint8_t* bottom = Row(cells, y + 1);
-        for (int32_t x = 0; x + 1 < matrix.Width(); ++x) {
-            const uint8_t v = top[x];
-            if (v == top[x + 1] && v == bottom[x] && v == bottom[x + 1]) penalty += kN2;
-        }
-    }
-    return penalty;
+    return WithLines(matrix, [](const auto& lines) { return BlockPenaltyOf(lines); });
 }
 
 int32_t TEncoder::FinderLikePenalty(const TByteMatrix& matrix) {
-    const int32_t width = matrix.Width();
-    const int32_t height = matrix.Height();
-    const std::vector<uint8_t> flat = Flatten(matrix.GetArray(), width, height);
-    int32_t penalty = 0;
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* p = flat.data() + static_cast<std::ptrdiff_t>(y) * width + x;
-            if (*p != 1) continue;  // every pattern starts dark
-            if (FinderLikeAt(p, 1, x, width)) penalty += kN3;
-            if (FinderLikeAt(p, width, y, height)) penalty += kN3;
-        }
-    }
-    return penalty;
+    return WithLines(matrix, [](const auto& lines) { return FinderLikePenaltyOf(lines); });
 }
 
 int32_t TEncoder::DarkBalancePenalty(const TByteMatrix& matrix) {
-    const T2DByteArray& cells = matrix.GetArray();
-    int64_t dark = 0;
-    for (int32_t y = 0; y < matrix.Height(); ++y) {
-        const uint8_t* row = Row(cells, y);
-        for (int32_t x = 0; x < matrix.Width(); ++x) dark += row[x] == 1 ? 1 : 0;
-    }
-    const double total = static_cast<double>(matrix.Width()) * matrix.Height();
-    if (total == 0) return 0;
-    const double percent = static_cast<double>(dark) / total * 100.0;
-    // The default rounding mode rounds halves to the even neighbour.
-    return static_cast<int32_t>(std::nearbyint(std::abs(percent - 50.0) / 50.0));
+    return WithLines(matrix, [](const auto& lines) { return DarkBalancePenaltyOf(lines); });
 }

@@ -38,6 +38,86 @@ void EmbedVerticalSeparator(int32_t x, int32_t top, TByteMatrix& matrix) {
 
 bool IsEmpty(const TByteMatrix& matrix, int32_t x, int32_t y) { return matrix.Get(x, y) == -1; }
 
+// Calls f.template operator()<Mask>() with the mask as a constant, -1 for none, so that the
+// mask condition is compiled into the loops of f.
+template <typename F>
+void WithMask(int32_t maskPattern, F f) {
+    switch (maskPattern) {
+        case 0:
+            f.template operator()<0>();
+            break;
+        case 1:
+            f.template operator()<1>();
+            break;
+        case 2:
+            f.template operator()<2>();
+            break;
+        case 3:
+            f.template operator()<3>();
+            break;
+        case 4:
+            f.template operator()<4>();
+            break;
+        case 5:
+            f.template operator()<5>();
+            break;
+        case 6:
+            f.template operator()<6>();
+            break;
+        case 7:
+            f.template operator()<7>();
+            break;
+        default:
+            f.template operator()<-1>();
+            break;
+    }
+}
+
+// The unmasked cells with the data cells inverted where the mask says so; one instance per
+// mask, so that the condition is compiled into the loop.
+template <int32_t Mask>
+void ApplyDataMask(const TUnmaskedSymbol& symbol, TByteMatrix& matrix) {
+    const int32_t size = matrix.Height();
+    for (int32_t y = 0; y < size; ++y) {
+        const uint8_t* unmasked = symbol.Cells.Bytes[static_cast<size_t>(y)].data();
+        const uint8_t* isData =
+            symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size);
+        uint8_t* out = matrix.Bytes[static_cast<size_t>(y)].data();
+        for (int32_t x = 0; x < size; ++x) {
+            const bool invert = TMatrixUtil::MaskCondition(Mask, x, y);
+            out[x] = unmasked[x] ^ static_cast<uint8_t>(isData[x] & (invert ? 1 : 0));
+        }
+    }
+}
+
+// The zig-zag placement, one instance per mask.
+template <int32_t Mask>
+void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix) {
+    const int32_t size = matrix.Width();
+    const int32_t numBits = dataBits.Size();
+    int32_t bitIndex = 0;
+    int32_t direction = -1;
+    int32_t x = size - 1;
+    int32_t y = size - 1;
+    while (x > 0) {
+        if (x == 6) x = 5;  // skip the vertical timing pattern
+        while (y >= 0 && y < size) {
+            uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
+            for (int32_t column = x; column >= x - 1; --column) {
+                if (row[column] != kEmpty) continue;
+                bool bit = false;
+                if (bitIndex < numBits) bit = dataBits.Get(bitIndex++);
+                if (TMatrixUtil::MaskCondition(Mask, column, y)) bit = !bit;
+                row[column] = bit ? 1 : 0;
+            }
+            y += direction;
+        }
+        direction = -direction;
+        y += direction;
+        x -= 2;
+    }
+}
+
 }  // namespace
 
 const int32_t TMatrixUtil::AlignmentPatternCenters[40][7] = {
@@ -75,24 +155,18 @@ void TMatrixUtil::PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumb
     anyLevel.SetOrdinal(0);
     EmbedFormatInfo(anyLevel, 0, cells);
     EmbedVersionInfo(versionNumber, cells);
-    symbol.IsData = cells.GetArray();
-    for (auto& row : symbol.IsData)
-        for (uint8_t& cell : row) cell = cell == kEmpty ? 1 : 0;
+    const int32_t size = cells.Width();
+    for (int32_t y = 0; y < size; ++y) {
+        const uint8_t* row = cells.GetArray()[static_cast<size_t>(y)].data();
+        uint8_t* isData = symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size);
+        for (int32_t x = 0; x < size; ++x) isData[x] = row[x] == kEmpty ? 1 : 0;
+    }
     PlaceDataBits(dataBits, -1, cells);
 }
 
 void TMatrixUtil::ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
                             int32_t maskPattern, TByteMatrix& matrix) {
-    const int32_t size = matrix.Height();
-    for (int32_t y = 0; y < size; ++y) {
-        const uint8_t* unmasked = symbol.Cells.Bytes[static_cast<size_t>(y)].data();
-        const uint8_t* isData = symbol.IsData[static_cast<size_t>(y)].data();
-        uint8_t* out = matrix.Bytes[static_cast<size_t>(y)].data();
-        for (int32_t x = 0; x < size; ++x) {
-            out[x] =
-                unmasked[x] ^ static_cast<uint8_t>(isData[x] & MaskCondition(maskPattern, x, y));
-        }
-    }
+    WithMask(maskPattern, [&]<int32_t Mask>() { ApplyDataMask<Mask>(symbol, matrix); });
     EmbedFormatInfo(ecLevel, maskPattern, matrix);
 }
 
@@ -144,19 +218,36 @@ void TMatrixUtil::EmbedTimingPatterns(TByteMatrix& matrix) {
     }
 }
 
+std::array<TFormatCell, 30> TMatrixUtil::FormatInfoCells(int32_t size) {
+    std::array<TFormatCell, 30> cells{};
+    for (int32_t i = 0; i < 15; ++i) {
+        cells[static_cast<size_t>(2 * i)] = {kFormatInfoCoordinates[i][0],
+                                             kFormatInfoCoordinates[i][1], i};
+        cells[static_cast<size_t>(2 * i + 1)] =
+            i < 8 ? TFormatCell{size - 1 - i, 8, i} : TFormatCell{8, size - 7 + (i - 8), i};
+    }
+    return cells;
+}
+
+int32_t TMatrixUtil::FormatInfoWord(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern) {
+    // What FormatInfoBits assembles in bit arrays, in integer arithmetic, for the 32 possible
+    // type infos at once when the program is compiled.
+    constexpr auto kWords = [] {
+        std::array<int32_t, 32> words{};
+        for (int32_t typeInfo = 0; typeInfo < 32; ++typeInfo) {
+            words[static_cast<size_t>(typeInfo)] =
+                ((typeInfo << 10) | BCHRemainder(typeInfo, kFormatInfoPoly)) ^ kFormatInfoMask;
+        }
+        return words;
+    }();
+    return kWords[static_cast<size_t>(((ecLevel.Bits << 3) | maskPattern) & 31)];
+}
+
 void TMatrixUtil::EmbedFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
                                   TByteMatrix& matrix) {
-    TBitArray word;
-    FormatInfoBits(ecLevel, maskPattern, word);
-    const int32_t size = matrix.Width();
-    for (int32_t i = 0; i < 15; ++i) {
-        const bool bit = word.Get(14 - i);
-        matrix.SetBoolean(kFormatInfoCoordinates[i][0], kFormatInfoCoordinates[i][1], bit);
-        if (i < 8) {
-            matrix.SetBoolean(size - 1 - i, 8, bit);
-        } else {
-            matrix.SetBoolean(8, size - 7 + (i - 8), bit);
-        }
+    const int32_t word = FormatInfoWord(ecLevel, maskPattern);
+    for (const TFormatCell& cell : FormatInfoCells(matrix.Width())) {
+        matrix.SetBoolean(cell.X, cell.Y, ((word >> cell.Bit) & 1) != 0);
     }
 }
 
@@ -176,27 +267,7 @@ void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
 
 void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
                                 TByteMatrix& matrix) {
-    const int32_t size = matrix.Width();
-    int32_t bitIndex = 0;
-    int32_t direction = -1;
-    int32_t x = size - 1;
-    int32_t y = size - 1;
-    while (x > 0) {
-        if (x == 6) x = 5;  // skip the vertical timing pattern
-        while (y >= 0 && y < size) {
-            for (int32_t column = x; column >= x - 1; --column) {
-                if (!IsEmpty(matrix, column, y)) continue;
-                bool bit = false;
-                if (bitIndex < dataBits.Size()) bit = dataBits.Get(bitIndex++);
-                if (MaskCondition(maskPattern, column, y)) bit = !bit;
-                matrix.SetBoolean(column, y, bit);
-            }
-            y += direction;
-        }
-        direction = -direction;
-        y += direction;
-        x -= 2;
-    }
+    WithMask(maskPattern, [&]<int32_t Mask>() { PlaceDataBitsWith<Mask>(dataBits, matrix); });
 }
 
 void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
@@ -212,44 +283,4 @@ void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t m
 void TMatrixUtil::VersionInfoBits(int32_t versionNumber, TBitArray& bits) {
     bits.AppendBits(static_cast<uint32_t>(versionNumber), 6);
     bits.AppendBits(static_cast<uint32_t>(BCHRemainder(versionNumber, kVersionInfoPoly)), 12);
-}
-
-int32_t TMatrixUtil::BCHRemainder(int32_t value, int32_t poly) {
-    const int32_t m = BitLength(poly);
-    value <<= m - 1;
-    while (BitLength(value) >= m) value ^= poly << (BitLength(value) - m);
-    return value;
-}
-
-int32_t TMatrixUtil::BitLength(int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    int32_t length = 0;
-    while (v != 0) {
-        v >>= 1;
-        ++length;
-    }
-    return length;
-}
-
-bool TMatrixUtil::MaskCondition(int32_t maskPattern, int32_t x, int32_t y) {
-    switch (maskPattern) {
-        case 0:
-            return (y + x) % 2 == 0;
-        case 1:
-            return y % 2 == 0;
-        case 2:
-            return x % 3 == 0;
-        case 3:
-            return (y + x) % 3 == 0;
-        case 4:
-            return ((y / 2) + (x / 3)) % 2 == 0;
-        case 5:
-            return (x * y) % 2 + (x * y) % 3 == 0;
-        case 6:
-            return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
-        case 7:
-            return ((x * y) % 3 + (y + x) % 2) % 2 == 0;
-        default:
-            return false;
-    }
 }

@@ -3,19 +3,34 @@
 // format and version information, and the data bits in zig-zag order under a data mask.
 // Coordinates are (x, y) = (column, row), origin top left.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "BitArray.h"
 #include "ByteMatrix.h"
 #include "ErrorCorrectionLevel.h"
 
 // What the eight trial builds of one symbol share: everything but the mask and the format
-// information. Cells holds the function patterns, the version information and the unmasked
-// data bits (the format cells are reserved); IsData marks the cells that a mask inverts.
+// information. Cells (the caller's matrix) holds the function patterns, the version
+// information and the unmasked data bits, the format cells reserved; IsData marks the cells
+// that a mask inverts.
 struct TUnmaskedSymbol {
-    explicit TUnmaskedSymbol(int32_t dimension) : Cells(dimension, dimension) {}
-    TByteMatrix Cells;
-    T2DByteArray IsData;
+    explicit TUnmaskedSymbol(TByteMatrix& cells)
+        : Cells(cells),
+          IsData(static_cast<size_t>(cells.Width()) * static_cast<size_t>(cells.Height())) {}
+    bool IsDataCell(int32_t x, int32_t y) const {
+        return IsData[static_cast<size_t>(y) * static_cast<size_t>(Cells.Width()) +
+                      static_cast<size_t>(x)] != 0;
+    }
+    TByteMatrix& Cells;
+    std::vector<uint8_t> IsData;  // row by row, 1 for a data cell
+};
+
+// A module of the format information: column X, row Y, holding bit Bit of the 15-bit word
+// (0 = least significant).
+struct TFormatCell {
+    int32_t X, Y, Bit;
 };
 
 class TMatrixUtil {
@@ -26,7 +41,8 @@ public:
                      int32_t versionNumber, int32_t maskPattern, TByteMatrix& matrix);
 
     // The same build in two halves, so that trying all masks does the shared work once:
-    // PrepareUnmasked then ApplyMask gives exactly what BuildMatrix gives for that mask.
+    // PrepareUnmasked then ApplyMask gives exactly what BuildMatrix gives for that mask. Given
+    // the symbol's own cells, ApplyMask masks them in place, which spends the symbol.
     void PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumber, TUnmaskedSymbol& symbol);
     void ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
                    int32_t maskPattern, TByteMatrix& matrix);
@@ -42,16 +58,55 @@ public:
     // Fills the empty cells; a maskPattern outside 0 to 7 inverts nothing.
     static void PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern, TByteMatrix& matrix);
 
+    // Both copies of the format information in a symbol of size x size modules.
+    static std::array<TFormatCell, 30> FormatInfoCells(int32_t size);
+    // The format word as an integer, bit 0 the least significant.
+    static int32_t FormatInfoWord(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern);
     // The 15-bit format word (level indicator, mask, BCH check bits, XOR 0x5412), most
     // significant bit first, appended to an empty bits.
     static void FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
                                TBitArray& bits);
     // The 18-bit version word (6-bit number, 12 BCH check bits), appended to an empty bits.
     static void VersionInfoBits(int32_t versionNumber, TBitArray& bits);
-    static int32_t BCHRemainder(int32_t value, int32_t poly);
-    static int32_t BitLength(int32_t value);
+    static constexpr int32_t BCHRemainder(int32_t value, int32_t poly) {
+        const int32_t m = BitLength(poly);
+        value <<= m - 1;
+        while (BitLength(value) >= m) value ^= poly << (BitLength(value) - m);
+        return value;
+    }
+    // How often value, unsigned, can be shifted right before it is 0.
+    static constexpr int32_t BitLength(int32_t value) {
+        auto v = static_cast<uint32_t>(value);
+        int32_t length = 0;
+        while (v != 0) {
+            v >>= 1;
+            ++length;
+        }
+        return length;
+    }
     // True where the mask inverts the data module at column x, row y.
-    static bool MaskCondition(int32_t maskPattern, int32_t x, int32_t y);
+    static constexpr bool MaskCondition(int32_t maskPattern, int32_t x, int32_t y) {
+        switch (maskPattern) {
+            case 0:
+                return (y + x) % 2 == 0;
+            case 1:
+                return y % 2 == 0;
+            case 2:
+                return x % 3 == 0;
+            case 3:
+                return (y + x) % 3 == 0;
+            case 4:
+                return ((y / 2) + (x / 3)) % 2 == 0;
+            case 5:
+                return (x * y) % 2 + (x * y) % 3 == 0;
+            case 6:
+                return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
+            case 7:
+                return ((x * y) % 3 + (y + x) % 2) % 2 == 0;
+            default:
+                return false;
+        }
+    }
 
     // Row v - 1: the alignment pattern centres of version v, -1 after the last.
     static const int32_t AlignmentPatternCenters[40][7];

@@ -1,12 +1,12 @@
 #pragma once
 // The result of one encoding: mode, level, version, mask and the finished matrix.
 
+#include <cstdint>
+#include <memory>
+
 #include "ByteMatrix.h"
 #include "ErrorCorrectionLevel.h"
 #include "QRMode.h"
-
-#include <cstdint>
-#include <memory>
 
 class TQRCode {
 public:

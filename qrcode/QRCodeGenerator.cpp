@@ -91,11 +91,15 @@ void TQRCodeGenerator::Update() {
     if (qrCode.Matrix) {
         const TByteMatrix& matrix = *qrCode.Matrix;
         const auto dimension = static_cast<size_t>(matrix.Width());
-        modules_.assign(dimension, std::vector<bool>(dimension, false));
-        for (size_t c = 0; c < dimension; ++c) {
-            std::vector<bool>& column = modules_[c];
-            for (size_t r = 0; r < dimension; ++r) column[r] = matrix.Bytes[r][c] == 1;
+        T2DBooleanArray modules(dimension);
+        for (std::vector<bool>& column : modules) column.resize(dimension);
+        for (size_t r = 0; r < dimension; ++r) {
+            const uint8_t* row = matrix.Bytes[r].data();
+            for (size_t c = 0; c < dimension; ++c) {
+                if (row[c] == 1) modules[c][r] = true;
+            }
         }
+        modules_ = std::move(modules);
     }
     rows_ = 2 * quietZone_ + static_cast<int32_t>(modules_.size());
     columns_ = rows_;

@@ -9,6 +9,7 @@ TReedSolomonEncoder::TReedSolomonEncoder(TGenericGF& field) : field_(field) {
 TGenericGFPoly* TReedSolomonEncoder::GeneratorOfDegree(int32_t degree) {
     const auto count = static_cast<int32_t>(generatorCache_.size());
     if (degree >= count) {
+        generatorCache_.reserve(static_cast<size_t>(degree) + 1);
         TGenericGFPoly* last = generatorCache_.back();
         for (int32_t d = count; d <= degree; ++d) {
             TGenericGFPoly* factor =

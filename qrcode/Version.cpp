@@ -52,10 +52,9 @@ constexpr TLevelRow kVersionTable[40][4] = {
     {{30, 19, 118, 6, 119}, {28, 18, 47, 31, 48}, {30, 34, 24, 34, 25}, {30, 20, 15, 61, 16}},
 };
 
-std::unique_ptr<TECBlocks> MakeBlocks(const TLevelRow& row) {
-    if (row.Count2 == 0) return std::make_unique<TECBlocks>(row.EC, TECB{row.Count1, row.Data1});
-    return std::make_unique<TECBlocks>(row.EC, TECB{row.Count1, row.Data1},
-                                       TECB{row.Count2, row.Data2});
+TECBlocks MakeBlocks(const TLevelRow& row) {
+    if (row.Count2 == 0) return TECBlocks(row.EC, TECB{row.Count1, row.Data1});
+    return TECBlocks(row.EC, TECB{row.Count1, row.Data1}, TECB{row.Count2, row.Data2});
 }
 
 }  // namespace
@@ -72,13 +71,11 @@ int32_t TECBlocks::NumBlocks() const {
     return total;
 }
 
-TVersion::TVersion(int32_t versionNumber, std::unique_ptr<TECBlocks> l,
-                   std::unique_ptr<TECBlocks> m, std::unique_ptr<TECBlocks> q,
-                   std::unique_ptr<TECBlocks> h)
+TVersion::TVersion(int32_t versionNumber, TECBlocks l, TECBlocks m, TECBlocks q, TECBlocks h)
     : versionNumber_(versionNumber),
       blocks_{std::move(l), std::move(m), std::move(q), std::move(h)},
       totalCodewords_(0) {
-    const TECBlocks& levelL = *blocks_[0];
+    const TECBlocks& levelL = blocks_[0];
     for (const TECB& group : levelL.ECBlocks()) {
         totalCodewords_ += group.Count * (group.DataCodewords + levelL.ECCodewordsPerBlock());
     }

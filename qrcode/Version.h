@@ -34,9 +34,8 @@ private:
 
 class TVersion {
 public:
-    // Takes ownership of the four block sets, in the order L, M, Q, H.
-    TVersion(int32_t versionNumber, std::unique_ptr<TECBlocks> l, std::unique_ptr<TECBlocks> m,
-             std::unique_ptr<TECBlocks> q, std::unique_ptr<TECBlocks> h);
+    // Takes over the four block sets, in the order L, M, Q, H.
+    TVersion(int32_t versionNumber, TECBlocks l, TECBlocks m, TECBlocks q, TECBlocks h);
 
     // A new version for 1 to 40, otherwise no object.
     static std::unique_ptr<TVersion> LookupVersion(int32_t number);
@@ -49,11 +48,11 @@ public:
     int32_t TotalCodewords() const { return totalCodewords_; }
     int32_t Dimension() const { return 4 * versionNumber_ + 17; }
     const TECBlocks& BlocksForLevel(const TErrorCorrectionLevel& ecLevel) const {
-        return *blocks_[ecLevel.Ordinal & 3u];
+        return blocks_[ecLevel.Ordinal & 3u];
     }
 
 private:
     int32_t versionNumber_;
-    std::array<std::unique_ptr<TECBlocks>, 4> blocks_;
+    std::array<TECBlocks, 4> blocks_;  // owned, held in place
     int32_t totalCodewords_;
 };

@@ -1,8 +1,8 @@
-#include "BitArray.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "BitArray.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "ByteMatrix.h"
 #include "ErrorCorrectionLevel.h"
 #include "QRCode.h"
 #include "QRErrors.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -101,7 +101,9 @@ TEST(QRMode, OrdinalsAreFixed) {
 
 TEST(Exception, Utf16MessageIsAlsoReadableAsUtf8) {
     const Exception e(u"Gr\u00FC\u00DFe \U0001F600 \xD800!");
-    EXPECT_STREQ(e.what(), "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xEF\xBF\xBD!");
+    EXPECT_STREQ(e.what(),
+                 "Gr\xC3\xBC\xC3\x9F"
+                 "e \xF0\x9F\x98\x80 \xEF\xBF\xBD!");
     EXPECT_STREQ(e.ClassName(), "Exception");
     const EInvalidOperation op(u"x");
     EXPECT_STREQ(op.ClassName(), "EInvalidOperation");

@@ -4,32 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "Encoder.h"
 #include "Exception.h"
+#include "MatrixUtil.h"
 #include "QRCodeGenerator.h"
 #include "QR_URL.h"
 #include "QR_Win1251.h"
 #include "SymbolImage.h"
+#include "SymbolTables.h"
+#include "Version.h"
 #include "ZbarDecoder.h"
 
 namespace {
 
-// Data codewords per version (rows) and level (L, M, Q, H).
-constexpr int32_t kDataCodewords[40][4] = {
-    {19, 16, 13, 9},          {34, 28, 22, 16},         {55, 44, 34, 26},
-    {80, 64, 48, 36},         {108, 86, 62, 46},        {136, 108, 76, 60},
-    {156, 124, 88, 66},       {194, 154, 110, 86},      {232, 182, 132, 100},
-    {274, 216, 154, 122},     {324, 254, 180, 140},     {370, 290, 206, 158},
-    {428, 334, 244, 180},     {461, 365, 261, 197},     {523, 415, 295, 223},
-    {589, 453, 325, 253},     {647, 507, 367, 283},     {721, 563, 397, 313},
-    {795, 627, 445, 341},     {861, 669, 485, 385},     {932, 714, 512, 406},
-    {1006, 782, 568, 442},    {1094, 860, 614, 464},    {1174, 914, 664, 514},
-    {1276, 1000, 718, 538},   {1370, 1062, 754, 596},   {1468, 1128, 808, 628},
-    {1531, 1193, 871, 661},   {1631, 1267, 911, 701},   {1735, 1373, 985, 745},
-    {1843, 1455, 1033, 793},  {1955, 1541, 1115, 845},  {2071, 1631, 1171, 901},
-    {2191, 1725, 1231, 961},  {2306, 1812, 1286, 986},  {2434, 1914, 1354, 1054},
-    {2566, 1992, 1426, 1096}, {2702, 2102, 1502, 1142}, {2812, 2216, 1582, 1222},
-    {2956, 2334, 1666, 1276},
-};
+using symbol_tables::kDataCodewords;
 
 struct TModeCapacity {
     int32_t Encoding;       // forced mode
@@ -171,6 +159,44 @@ TEST(RoundTrip, LongTextsInEveryByteEncodingDecode) {
             expected = (encoding == 5 ? "\xEF\xBB\xBF" : "") + Utf16ToUtf8(generator.EncodedText());
         EXPECT_EQ(decoded[0], expected) << "encoding " << encoding;
         EXPECT_GT(generator.Rows(), 100) << "encoding " << encoding;
+    }
+}
+
+// Each of the eight masks, forced, on symbols with and without version information: the
+// decoder reads the mask from the format information and must undo it.
+TEST(RoundTrip, EveryMaskDecodes) {
+    for (int32_t version : {1, 7, 22}) {
+        const uint8_t ordinal = static_cast<uint8_t>(version % 4);
+        TErrorCorrectionLevel level;
+        level.SetOrdinal(ordinal);
+        const auto v = TVersion::LookupVersion(version);
+        const TECBlocks& blocks = v->BlocksForLevel(level);
+        const int32_t numDataBytes = v->TotalCodewords() - blocks.TotalECCodewords();
+        const std::string payload = "Mask " + std::to_string(version);  // fits every level
+        TBitArray bits;
+        TEncoder::AppendModeIndicator(TQRMode::Byte, bits);
+        TEncoder::AppendCharacterCount(static_cast<int32_t>(payload.size()), version, TQRMode::Byte,
+                                       bits);
+        TEncoder::AppendBytes(payload, bits);
+        TEncoder::TerminateAndPad(numDataBytes, bits);
+        TBitArray finalBits;
+        TEncoder::InterleaveBlocks(bits, v->TotalCodewords(), numDataBytes, blocks.NumBlocks(),
+                                   finalBits);
+        for (int32_t mask = 0; mask < 8; ++mask) {
+            TByteMatrix matrix(v->Dimension(), v->Dimension());
+            TMatrixUtil().BuildMatrix(finalBits, level, version, mask, matrix);
+            const int32_t quiet = 4;
+            const int32_t n = matrix.Width() + 2 * quiet;
+            const std::vector<std::string> decoded =
+                DecodeQRSymbols(DrawModules(n, n, 3, [&](int32_t r, int32_t c) {
+                    r -= quiet;
+                    c -= quiet;
+                    return r >= 0 && c >= 0 && r < matrix.Height() && c < matrix.Width() &&
+                           matrix.Get(c, r) == 1;
+                }));
+            ASSERT_EQ(decoded.size(), 1u) << "version " << version << " mask " << mask;
+            EXPECT_EQ(decoded[0], payload) << "version " << version << " mask " << mask;
+        }
     }
 }
 
