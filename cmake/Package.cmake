@@ -5,7 +5,11 @@ set(PIXELGRAM_REPOSITORY
 set(PIXELGRAM_PACKAGE_DIR "${CMAKE_BINARY_DIR}/package")
 file(GLOB PIXELGRAM_GUIDE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/guide/*")
 list(TRANSFORM PIXELGRAM_GUIDE PREPEND "--guide=" OUTPUT_VARIABLE pixelgram_guide_args)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT Python3_FOUND)
+  message(STATUS "No Python: the plugin package is not built")
+  return()
+endif()
 add_custom_target(pixelgram_package ALL
   COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
           --dll "$<TARGET_FILE:Pixelgram>"

@@ -3,7 +3,15 @@
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+set(PIXELGRAM_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")
+if(EXISTS "${PIXELGRAM_GTEST_SOURCE}/CMakeLists.txt")
+  add_subdirectory("${PIXELGRAM_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  set(PIXELGRAM_TESTS ON)
+else()
+  # Elsewhere (a Windows machine building just the DLL) the tests are left out.
+  message(STATUS "GoogleTest source not found at ${PIXELGRAM_GTEST_SOURCE}: tests are not built")
+  set(PIXELGRAM_TESTS OFF)
+endif()
 
 # Every test program writes a GoogleTest XML report, from which scripts/test counts the
 # individual test cases.
