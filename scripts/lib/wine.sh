@@ -18,6 +18,8 @@ pixelgram_wine_prefix() {
       "$pixelgram_wine" wineboot --init >/dev/null 2>&1
       # Without a window manager, Wine waits 2 s for every window it hides unless its
       # windows are unmanaged.
+      # Wine's own Tahoma and Marlett (fonts-wine): the dialogs' font and the caption buttons.
+      cp /usr/share/wine/fonts/*.ttf "$1/drive_c/windows/Fonts/" 2>/dev/null || true
       "$pixelgram_wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       "$pixelgram_wineserver" -w
     fi
