@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BlockCodewords.h"
 #include "BlockPair.h"
 #include "Encoder.h"
 #include "GenericGF.h"
@@ -139,15 +140,23 @@ void TEncoder::InterleaveBlocks(const TBitArray& bits, int32_t numTotalBytes, in
 }
 
 TByteArray TEncoder::ComputeBlockECBytes(const TByteArray& dataBytes, int32_t numECBytesInBlock) {
-    TIntegerArray toEncode(dataBytes.size() + static_cast<size_t>(std::max(numECBytesInBlock, 0)),
-                           0);
+    TByteArray ecBytes(static_cast<size_t>(std::max(numECBytesInBlock, 0)));
+    // Without data or error correction the places stay 0, as the Reed-Solomon encoder leaves
+    // them.
+    if (ecBytes.empty() || dataBytes.empty()) return ecBytes;
+    if (numECBytesInBlock <= block_codewords::kMaxECCodewords) {
+        block_codewords::Compute(dataBytes.data(), dataBytes.size(), numECBytesInBlock,
+                                 ecBytes.data());
+        return ecBytes;
+    }
+    // More than any symbol uses: on a field of its own.
+    TIntegerArray toEncode(dataBytes.size() + ecBytes.size(), 0);
     std::copy(dataBytes.begin(), dataBytes.end(), toEncode.begin());
     {
         const std::unique_ptr<TGenericGF> field = TGenericGF::NewQRField();
         TReedSolomonEncoder encoder(*field);
         encoder.Encode(toEncode, numECBytesInBlock);
     }
-    TByteArray ecBytes(static_cast<size_t>(std::max(numECBytesInBlock, 0)));
     for (size_t i = 0; i < ecBytes.size(); ++i) {
         ecBytes[i] = static_cast<uint8_t>(toEncode[dataBytes.size() + i] & 0xFF);
     }
