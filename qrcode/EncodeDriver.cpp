@@ -18,21 +18,21 @@ namespace {
 // The smallest version that holds header, count and data, in two passes: the count's width
 // depends on the version, so the first pass assumes version 1's width and the second the
 // width of the provisional version.
-std::unique_ptr<TVersion> ChooseVersion(TQRMode mode, int32_t headerBits, int32_t dataBits,
-                                        const TErrorCorrectionLevel& ecLevel) {
+const TVersion& ChooseVersion(TQRMode mode, int32_t headerBits, int32_t dataBits,
+                              const TErrorCorrectionLevel& ecLevel) {
     const auto bitsWithCountOf = [&](const TVersion& v) {
         return static_cast<int64_t>(headerBits) + TEncoder::CharacterCountWidth(mode, v) + dataBits;
     };
     const auto fit = [&](int64_t bits) {
         // A stream beyond any symbol's capacity fits none; no need to search.
         return bits > INT32_MAX - 7 ? nullptr
-                                    : TVersion::FitVersion(static_cast<int32_t>(bits), ecLevel);
+                                    : TVersion::Fitting(static_cast<int32_t>(bits), ecLevel);
     };
-    const std::unique_ptr<TVersion> provisional = fit(bitsWithCountOf(*TVersion::LookupVersion(1)));
-    if (!provisional) throw EQRMatrixTooLarge();
-    std::unique_ptr<TVersion> version = fit(bitsWithCountOf(*provisional));
-    if (!version) throw EQRMatrixTooLarge();
-    return version;
+    const TVersion* provisional = fit(bitsWithCountOf(TVersion::Of(1)));
+    if (provisional == nullptr) throw EQRMatrixTooLarge();
+    const TVersion* version = fit(bitsWithCountOf(*provisional));
+    if (version == nullptr) throw EQRMatrixTooLarge();
+    return *version;
 }
 
 }  // namespace
@@ -47,28 +47,27 @@ void TEncoder::Encode(std::u16string& filteredContent, const std::u16string& con
     AppendPayload(filteredContent, mode, dataBits, encodeOptions);
     AppendModeIndicator(mode, headerBits);
 
-    const std::unique_ptr<TVersion> version =
-        ChooseVersion(mode, headerBits.Size(), dataBits.Size(), ecLevel);
+    const TVersion& version = ChooseVersion(mode, headerBits.Size(), dataBits.Size(), ecLevel);
 
     TBitArray headerAndDataBits;
     TBitArray finalBits;
     headerAndDataBits.AppendBitArray(headerBits);
     const int32_t numLetters = mode == TQRMode::Byte ? dataBits.SizeInBytes()
                                                      : static_cast<int32_t>(filteredContent.size());
-    AppendCharacterCount(numLetters, version->VersionNumber(), mode, headerAndDataBits);
+    AppendCharacterCount(numLetters, version.VersionNumber(), mode, headerAndDataBits);
     headerAndDataBits.AppendBitArray(dataBits);
 
-    const TECBlocks& blocks = version->BlocksForLevel(ecLevel);
-    const int32_t numDataBytes = version->TotalCodewords() - blocks.TotalECCodewords();
+    const TECBlocks& blocks = version.BlocksForLevel(ecLevel);
+    const int32_t numDataBytes = version.TotalCodewords() - blocks.TotalECCodewords();
     TerminateAndPad(numDataBytes, headerAndDataBits);
-    InterleaveBlocks(headerAndDataBits, version->TotalCodewords(), numDataBytes, blocks.NumBlocks(),
+    InterleaveBlocks(headerAndDataBits, version.TotalCodewords(), numDataBytes, blocks.NumBlocks(),
                      finalBits);
 
     qrCode.SetECLevel(ecLevel);
     qrCode.Mode = mode;
-    qrCode.Version = version->VersionNumber();
+    qrCode.Version = version.VersionNumber();
 
-    const int32_t dimension = version->Dimension();
+    const int32_t dimension = version.Dimension();
     auto matrix = std::make_unique<TByteMatrix>(dimension, dimension);
     qrCode.MaskPattern = SelectMask(finalBits, ecLevel, qrCode.Version, *matrix);
     // The final build overwrites every cell, so the scratch space of the mask choice serves as
