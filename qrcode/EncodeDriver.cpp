@@ -8,7 +8,7 @@
 #include "BlockPair.h"
 #include "Encoder.h"
 #include "GenericGF.h"
-#include "MatrixUtil.h"
+#include "MaskChoice.h"
 #include "QRErrors.h"
 #include "ReedSolomonEncoder.h"
 #include "Version.h"
@@ -69,11 +69,10 @@ void TEncoder::Encode(std::u16string& filteredContent, const std::u16string& con
 
     const int32_t dimension = version.Dimension();
     auto matrix = std::make_unique<TByteMatrix>(dimension, dimension);
-    qrCode.MaskPattern = SelectMask(finalBits, ecLevel, qrCode.Version, *matrix);
-    // The final build overwrites every cell, so the scratch space of the mask choice serves as
-    // the symbol's matrix.
-    TMatrixUtil().BuildMatrix(finalBits, *qrCode.ECLevel, qrCode.Version, qrCode.MaskPattern,
-                              *matrix);
+    // The mask choice leaves the symbol built with the chosen mask, so no scratch matrix and
+    // no final build are needed.
+    qrCode.MaskPattern =
+        mask_choice::BuildWithBestMask(finalBits, *qrCode.ECLevel, qrCode.Version, *matrix);
     qrCode.SetMatrix(std::move(matrix));
 }
 

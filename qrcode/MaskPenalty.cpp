@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Encoder.h"
+#include "MaskChoice.h"
 #include "MatrixUtil.h"
 #include "ModuleLines.h"
 
@@ -197,8 +198,11 @@ private:
     TModuleLines<N> isData_;
 };
 
+// The first mask of the lowest penalty; matrix (the symbol's cells) is then overwritten with
+// the symbol built with the best mask, or with mask 7 when not leaveBest.
 template <int32_t N>
-int32_t BestMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel) {
+int32_t ChooseMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
+                   bool leaveBest, TByteMatrix& matrix) {
     const TMaskTrials<N> trials(symbol);
     TModuleLines<N> trial;
     int32_t minPenalty = std::numeric_limits<int32_t>::max();
@@ -211,31 +215,37 @@ int32_t BestMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecL
             best = mask;
         }
     }
+    if (leaveBest) trials.Build(ecLevel, best, trial);
+    trial.CopyTo(matrix);
     return best;
+}
+
+int32_t ChooseMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
+                   int32_t versionNumber, bool leaveBest, TByteMatrix& matrix) {
+    TUnmaskedSymbol symbol(matrix);
+    TMatrixUtil().PrepareUnmasked(dataBits, versionNumber, symbol);
+    switch (module_lines::WordsFor(matrix.Width(), matrix.Height())) {
+        case 0:
+        case 1:
+            return ChooseMask<1>(symbol, ecLevel, leaveBest, matrix);
+        case 2:
+            return ChooseMask<2>(symbol, ecLevel, leaveBest, matrix);
+        default:
+            return ChooseMask<3>(symbol, ecLevel, leaveBest, matrix);
+    }
 }
 
 }  // namespace
 
+int32_t mask_choice::BuildWithBestMask(const TBitArray& dataBits,
+                                       const TErrorCorrectionLevel& ecLevel,
+                                       int32_t versionNumber, TByteMatrix& matrix) {
+    return ChooseMask(dataBits, ecLevel, versionNumber, true, matrix);
+}
+
 int32_t TEncoder::SelectMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                              int32_t versionNumber, TByteMatrix& matrix) {
-    TUnmaskedSymbol symbol(matrix);
-    TMatrixUtil util;
-    util.PrepareUnmasked(dataBits, versionNumber, symbol);
-    int32_t best = -1;
-    switch (module_lines::WordsFor(matrix.Width(), matrix.Height())) {
-        case 0:
-        case 1:
-            best = BestMask<1>(symbol, ecLevel);
-            break;
-        case 2:
-            best = BestMask<2>(symbol, ecLevel);
-            break;
-        default:
-            best = BestMask<3>(symbol, ecLevel);
-            break;
-    }
-    util.ApplyMask(symbol, ecLevel, 7, matrix);  // the scratch matrix ends as the last trial
-    return best;
+    return ChooseMask(dataBits, ecLevel, versionNumber, false, matrix);
 }
 
 int32_t TEncoder::MaskPenalty(const TByteMatrix& matrix) {

@@ -155,6 +155,16 @@ struct TModuleLines {
             }
         }
     }
+    // The modules as the cells of matrix, which is Width x Height: 1 dark, 0 light.
+    void CopyTo(TByteMatrix& matrix) const {
+        for (int32_t y = 0; y < Height; ++y) {
+            const TLine<N>& line = Rows[static_cast<size_t>(y)];
+            uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
+            for (int32_t x = 0; x < Width; ++x) {
+                row[x] = static_cast<uint8_t>((line.W[static_cast<size_t>(x >> 6)] >> (x & 63)) & 1);
+            }
+        }
+    }
     // Sets the module at column x, row y in both of its lines.
     void Set(int32_t x, int32_t y, bool dark) {
         Rows[static_cast<size_t>(y)].Set(x, dark);
