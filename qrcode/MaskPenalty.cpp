@@ -24,11 +24,16 @@ constexpr int32_t kN3 = 40;  // each finder-like pattern
 // plus 2 for the first of them.
 template <int32_t N>
 int32_t RunPenaltyOf(const TLine<N>& line, const TLine<N>& afterFirst) {
+    static_assert(kN1 == 3, "the first window's two extra points are two marks");
     const TLine<N> equalToPrevious = ~(line ^ line.Behind(1)) & afterFirst;
+    // Bit i: the modules i - 4 to i are equal.
     const TLine<N> fiveEqual = equalToPrevious & equalToPrevious.Behind(1) &
                                equalToPrevious.Behind(2) & equalToPrevious.Behind(3);
     const TLine<N> firstOfRun = fiveEqual & ~fiveEqual.Behind(1);
-    return fiveEqual.Count() + (kN1 - 1) * firstOfRun.Count();
+    // The first window of a run ends at i, so no window ends at i - 1 or i - 2 (each would
+    // hold the module before the run): the two extra points are marked there and the whole
+    // score is one count.
+    return (fiveEqual | firstOfRun.Ahead(1) | firstOfRun.Ahead(2)).Count();
 }
 
 // Rule 2 on two neighbouring lines: each 2 x 2 block of one colour; beforeLast has the bits
