@@ -23,7 +23,7 @@ constexpr int32_t kN3 = 40;  // each finder-like pattern
 // k >= 5 scores 3 + (k - 5): one point for each of its k - 4 windows of five equal modules,
 // plus 2 for the first of them.
 template <int32_t N>
-int32_t RunPenaltyOf(const TLine<N>& line, const TLine<N>& afterFirst) {
+inline int32_t RunPenaltyOf(const TLine<N>& line, const TLine<N>& afterFirst) {
     static_assert(kN1 == 3, "the first window's two extra points are two marks");
     const TLine<N> equalToPrevious = ~(line ^ line.Behind(1)) & afterFirst;
     // Bit i: the modules i - 4 to i are equal.
@@ -39,7 +39,7 @@ int32_t RunPenaltyOf(const TLine<N>& line, const TLine<N>& afterFirst) {
 // Rule 2 on two neighbouring lines: each 2 x 2 block of one colour; beforeLast has the bits
 // 0 to n - 2 of the lines' n modules set.
 template <int32_t N>
-int32_t BlocksOf(const TLine<N>& first, const TLine<N>& second, const TLine<N>& beforeLast) {
+inline int32_t BlocksOf(const TLine<N>& first, const TLine<N>& second, const TLine<N>& beforeLast) {
     const TLine<N> across = ~(first ^ second);
     const TLine<N> along = ~(first ^ first.Ahead(1));
     return (across & across.Ahead(1) & along & beforeLast).Count();
@@ -48,7 +48,7 @@ int32_t BlocksOf(const TLine<N>& first, const TLine<N>& second, const TLine<N>& 
 // Rule 3 on one line: 1011101 starting at i, with four light modules inside the line after it
 // or before it; inside has the bits of the line's modules set.
 template <int32_t N>
-int32_t FinderLikeOf(const TLine<N>& dark, const TLine<N>& inside) {
+inline int32_t FinderLikeOf(const TLine<N>& dark, const TLine<N>& inside) {
     const TLine<N> light = ~dark & inside;
     const TLine<N> pattern = dark & light.Ahead(1) & dark.Ahead(2) & dark.Ahead(3) & dark.Ahead(4) &
                              light.Ahead(5) & dark.Ahead(6);
@@ -119,44 +119,47 @@ int32_t WithLines(const TByteMatrix& matrix, F f) {
     }
 }
 
-// A line of a mask pattern that repeats after Period modules: the pattern's Period bits are
-// copied into each word, rotated to the word's phase.
-template <int32_t N, int32_t Period>
-TLine<N> RepeatPattern(uint32_t pattern) {
-    constexpr uint64_t kCopies = Period == 6 ? 0x1041041041041041u : 0x1001001001001001u;
-    constexpr uint32_t kPeriodMask = (1u << Period) - 1;
-    TLine<N> line;
-    for (int32_t i = 0; i < N; ++i) {
-        const int32_t phase = (64 * i) % Period;
-        const uint32_t rotated = ((pattern >> phase) | (pattern << (Period - phase))) & kPeriodMask;
-        line.W[static_cast<size_t>(i)] = rotated * kCopies;
-    }
-    return line;
-}
-
 // Along a row every mask repeats after 6 modules and from row to row after 12; along a column
-// it repeats after 12 modules and from column to column after 6. Bit k of a pattern is module k.
-struct TMaskPatterns {
-    uint32_t Row[8][12];    // [mask][row mod 12], 6 bits
-    uint32_t Column[8][6];  // [mask][column mod 6], 12 bits
+// it repeats after 12 modules and from column to column after 6. Each pattern is given for
+// the three words of the longest line, so that a trial only looks its lines up.
+struct TMaskLines {
+    uint64_t Row[8][12][3];    // [mask][row mod 12][word]
+    uint64_t Column[8][6][3];  // [mask][column mod 6][word]
 };
 
-constexpr TMaskPatterns MakeMaskPatterns() {
-    TMaskPatterns p{};
-    for (int32_t mask = 0; mask < 8; ++mask) {
-        for (int32_t y = 0; y < 12; ++y)
-            for (int32_t x = 0; x < 6; ++x)
-                p.Row[mask][y] |= static_cast<uint32_t>(TMatrixUtil::MaskCondition(mask, x, y))
-                                  << x;
-        for (int32_t x = 0; x < 6; ++x)
-            for (int32_t y = 0; y < 12; ++y)
-                p.Column[mask][x] |= static_cast<uint32_t>(TMatrixUtil::MaskCondition(mask, x, y))
-                                     << y;
-    }
-    return p;
+// Word i of a line whose module k is set where the mask inverts module k of the line.
+template <typename IsInverted>
+constexpr uint64_t MaskWord(int32_t i, IsInverted isInverted) {
+    uint64_t word = 0;
+    for (int32_t b = 0; b < 64; ++b) word |= uint64_t{isInverted(64 * i + b)} << b;
+    return word;
 }
 
-constexpr TMaskPatterns kMaskPatterns = MakeMaskPatterns();
+constexpr TMaskLines MakeMaskLines() {
+    TMaskLines lines{};
+    for (int32_t mask = 0; mask < 8; ++mask) {
+        for (int32_t i = 0; i < 3; ++i) {
+            for (int32_t y = 0; y < 12; ++y) {
+                lines.Row[mask][y][i] = MaskWord(
+                    i, [&](int32_t x) { return TMatrixUtil::MaskCondition(mask, x, y); });
+            }
+            for (int32_t x = 0; x < 6; ++x) {
+                lines.Column[mask][x][i] = MaskWord(
+                    i, [&](int32_t y) { return TMatrixUtil::MaskCondition(mask, x, y); });
+            }
+        }
+    }
+    return lines;
+}
+
+constexpr TMaskLines kMaskLines = MakeMaskLines();
+
+template <int32_t N>
+TLine<N> LineOf(const uint64_t (&words)[3]) {
+    TLine<N> line;
+    for (int32_t i = 0; i < N; ++i) line.W[static_cast<size_t>(i)] = words[i];
+    return line;
+}
 
 // The eight trial symbols, made from one packed unmasked symbol.
 template <int32_t N>
@@ -168,38 +171,32 @@ public:
         isData_.Assign(size_, size_, [&symbol, this](int32_t y) {
             return symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size_);
         });
+        // Light here, so that a trial only needs to add its dark format modules.
+        for (const TFormatCell& cell : formatCells_) unmasked_.Set(cell.X, cell.Y, false);
     }
 
     // The symbol with this mask and the format information of this level and mask.
     void Build(const TErrorCorrectionLevel& ecLevel, int32_t mask, TModuleLines<N>& out) const {
-        std::array<TLine<N>, 12> rowMasks;
-        for (size_t y = 0; y < 12; ++y) {
-            rowMasks[y] = RepeatPattern<N, 6>(kMaskPatterns.Row[mask][y]);
-        }
-        std::array<TLine<N>, 6> columnMasks;
-        for (size_t x = 0; x < 6; ++x) {
-            columnMasks[x] = RepeatPattern<N, 12>(kMaskPatterns.Column[mask][x]);
-        }
         out.Width = size_;
         out.Height = size_;
-        for (int32_t y = 0; y < size_; ++y) {
+        for (int32_t y = 0, phase = 0; y < size_; ++y, phase = phase == 11 ? 0 : phase + 1) {
             out.Rows[y] =
-                unmasked_.Rows[y] ^ (rowMasks[static_cast<size_t>(y % 12)] & isData_.Rows[y]);
+                unmasked_.Rows[y] ^ (LineOf<N>(kMaskLines.Row[mask][phase]) & isData_.Rows[y]);
         }
-        for (int32_t x = 0; x < size_; ++x) {
+        for (int32_t x = 0, phase = 0; x < size_; ++x, phase = phase == 5 ? 0 : phase + 1) {
             out.Columns[x] = unmasked_.Columns[x] ^
-                             (columnMasks[static_cast<size_t>(x % 6)] & isData_.Columns[x]);
+                             (LineOf<N>(kMaskLines.Column[mask][phase]) & isData_.Columns[x]);
         }
-        const int32_t word = TMatrixUtil::FormatInfoWord(ecLevel, mask);
+        const auto word = static_cast<uint32_t>(TMatrixUtil::FormatInfoWord(ecLevel, mask));
         for (const TFormatCell& cell : formatCells_) {
-            out.Set(cell.X, cell.Y, ((word >> cell.Bit) & 1) != 0);
+            out.Darken(cell.X, cell.Y, ((word >> cell.Bit) & 1u) != 0);
         }
     }
 
 private:
     int32_t size_;
     std::array<TFormatCell, 30> formatCells_;
-    TModuleLines<N> unmasked_;
+    TModuleLines<N> unmasked_;  // format modules light
     TModuleLines<N> isData_;
 };
 
