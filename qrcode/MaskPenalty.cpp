@@ -89,11 +89,9 @@ int32_t FinderLikePenaltyOf(const TModuleLines<N>& m) {
     return kN3 * found;
 }
 
-template <int32_t N>
-int32_t DarkBalancePenaltyOf(const TModuleLines<N>& m) {
-    int64_t dark = 0;
-    for (int32_t y = 0; y < m.Height; ++y) dark += m.Rows[y].Count();
-    const double total = static_cast<double>(m.Width) * m.Height;
+// Rule 4 from the number of dark modules.
+int32_t DarkBalanceOf(int64_t dark, int32_t width, int32_t height) {
+    const double total = static_cast<double>(width) * height;
     if (total == 0) return 0;
     const double percent = static_cast<double>(dark) / total * 100.0;
     // The default rounding mode rounds halves to the even neighbour.
@@ -101,8 +99,37 @@ int32_t DarkBalancePenaltyOf(const TModuleLines<N>& m) {
 }
 
 template <int32_t N>
+int32_t DarkBalancePenaltyOf(const TModuleLines<N>& m) {
+    int64_t dark = 0;
+    for (int32_t y = 0; y < m.Height; ++y) dark += m.Rows[y].Count();
+    return DarkBalanceOf(dark, m.Width, m.Height);
+}
+
+// The four rules in one pass over the rows and one over the columns, the sum of the rule
+// functions above.
+template <int32_t N>
 int32_t MaskPenaltyOf(const TModuleLines<N>& m) {
-    return RunPenaltyOf(m) + BlockPenaltyOf(m) + FinderLikePenaltyOf(m) + DarkBalancePenaltyOf(m);
+    const TLine<N> row = TLine<N>::Range(0, m.Width);
+    const TLine<N> rowAfterFirst = TLine<N>::Range(1, m.Width);
+    const TLine<N> rowBeforeLast = TLine<N>::Range(0, m.Width - 1);
+    int32_t runs = 0;
+    int32_t blocks = 0;
+    int32_t finderLike = 0;
+    int64_t dark = 0;
+    for (int32_t y = 0; y < m.Height; ++y) {
+        const TLine<N>& line = m.Rows[y];
+        runs += RunPenaltyOf(line, rowAfterFirst);
+        finderLike += FinderLikeOf(line, row);
+        dark += line.Count();
+        if (y + 1 < m.Height) blocks += BlocksOf(line, m.Rows[y + 1], rowBeforeLast);
+    }
+    const TLine<N> column = TLine<N>::Range(0, m.Height);
+    const TLine<N> columnAfterFirst = TLine<N>::Range(1, m.Height);
+    for (int32_t x = 0; x < m.Width; ++x) {
+        runs += RunPenaltyOf(m.Columns[x], columnAfterFirst);
+        finderLike += FinderLikeOf(m.Columns[x], column);
+    }
+    return runs + kN2 * blocks + kN3 * finderLike + DarkBalanceOf(dark, m.Width, m.Height);
 }
 
 // Calls f with the matrix as module lines of the fewest words that hold it.
