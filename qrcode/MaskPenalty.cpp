@@ -192,14 +192,24 @@ TLine<N> LineOf(const uint64_t (&words)[3]) {
 template <int32_t N>
 class TMaskTrials {
 public:
-    explicit TMaskTrials(const TUnmaskedSymbol& symbol)
-        : size_(symbol.Cells.Width()), formatCells_(TMatrixUtil::FormatInfoCells(size_)) {
+    explicit TMaskTrials(const TUnmaskedSymbol& symbol) : size_(symbol.Cells.Width()) {
         unmasked_.Assign(symbol.Cells.GetArray(), size_, size_);
         isData_.Assign(size_, size_, [&symbol, this](int32_t y) {
             return symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size_);
         });
-        // Light here, so that a trial only needs to add its dark format modules.
-        for (const TFormatCell& cell : formatCells_) unmasked_.Set(cell.X, cell.Y, false);
+        const std::array<TFormatCell, 30> cells = TMatrixUtil::FormatInfoCells(size_);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const TFormatCell& cell = cells[i];
+            // Light here, so that a trial only needs to add its dark format modules.
+            unmasked_.Set(cell.X, cell.Y, false);
+            formatModules_[i] = {cell.Bit,
+                                 cell.Y,
+                                 cell.X >> 6,
+                                 uint64_t{1} << (cell.X & 63),
+                                 cell.X,
+                                 cell.Y >> 6,
+                                 uint64_t{1} << (cell.Y & 63)};
+        }
     }
 
     // The symbol with this mask and the format information of this level and mask.
@@ -215,14 +225,26 @@ public:
                              (LineOf<N>(kMaskLines.Column[mask][phase]) & isData_.Columns[x]);
         }
         const auto word = static_cast<uint32_t>(TMatrixUtil::FormatInfoWord(ecLevel, mask));
-        for (const TFormatCell& cell : formatCells_) {
-            out.Darken(cell.X, cell.Y, ((word >> cell.Bit) & 1u) != 0);
+        for (const TFormatModule& f : formatModules_) {
+            const uint64_t dark = 0 - static_cast<uint64_t>((word >> f.Bit) & 1u);
+            out.Rows[static_cast<size_t>(f.Row)].W[static_cast<size_t>(f.RowWord)] |= f.RowBit & dark;
+            out.Columns[static_cast<size_t>(f.Column)].W[static_cast<size_t>(f.ColumnWord)] |=
+                f.ColumnBit & dark;
         }
     }
 
 private:
+    // A format module with its bit in its row's and in its column's line.
+    struct TFormatModule {
+        int32_t Bit;  // of the format word
+        int32_t Row, RowWord;
+        uint64_t RowBit;
+        int32_t Column, ColumnWord;
+        uint64_t ColumnBit;
+    };
+
     int32_t size_;
-    std::array<TFormatCell, 30> formatCells_;
+    std::array<TFormatModule, 30> formatModules_;
     TModuleLines<N> unmasked_;  // format modules light
     TModuleLines<N> isData_;
 };

@@ -177,12 +177,6 @@ struct TModuleLines {
             }
         }
     }
-    // Makes the light module at column x, row y dark in both of its lines when dark is true.
-    void Darken(int32_t x, int32_t y, bool dark) {
-        const auto bit = static_cast<uint64_t>(dark);
-        Rows[static_cast<size_t>(y)].W[static_cast<size_t>(x >> 6)] |= bit << (x & 63);
-        Columns[static_cast<size_t>(x)].W[static_cast<size_t>(y >> 6)] |= bit << (y & 63);
-    }
     // Sets the module at column x, row y in both of its lines.
     void Set(int32_t x, int32_t y, bool dark) {
         Rows[static_cast<size_t>(y)].Set(x, dark);
