@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t ReverseBits(uint32_t x) {
+inline uint32_t ReverseBits(uint32_t x) {
     x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
     x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
     x = ((x >> 4) & 0x0F0F0F0Fu) | ((x & 0x0F0F0F0Fu) << 4);
@@ -15,9 +15,22 @@ uint32_t ReverseBits(uint32_t x) {
     return (x >> 16) | (x << 16);
 }
 
-uint32_t LowBits(int32_t n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u; }
+inline uint32_t LowBits(int32_t n) { return n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1u; }
 
 }  // namespace
+
+inline void TBitArray::AppendStreamBits(uint32_t chunk, int32_t n) {
+    const int64_t end = static_cast<int64_t>(size_) + n;
+    if (end > 32 * static_cast<int64_t>(Bits.size()) || end > std::numeric_limits<int32_t>::max()) {
+        Reserve(end);
+    }
+    chunk &= LowBits(n);
+    const auto word = static_cast<size_t>(size_ >> 5);
+    const int32_t offset = size_ & 31;
+    Bits[word] |= static_cast<int32_t>(chunk << offset);
+    if (offset + n > 32) Bits[word + 1] |= static_cast<int32_t>(chunk >> (32 - offset));
+    size_ += n;
+}
 
 void TBitArray::AppendBit(bool bit) { AppendStreamBits(bit ? 1u : 0u, 1); }
 
@@ -47,15 +60,6 @@ void TBitArray::Reserve(int64_t n) {
     EnsureCapacity(static_cast<int32_t>(n));
 }
 
-void TBitArray::AppendStreamBits(uint32_t chunk, int32_t n) {
-    Reserve(static_cast<int64_t>(size_) + n);
-    chunk &= LowBits(n);
-    const auto word = static_cast<size_t>(size_ >> 5);
-    const int32_t offset = size_ & 31;
-    Bits[word] |= static_cast<int32_t>(chunk << offset);
-    if (offset + n > 32) Bits[word + 1] |= static_cast<int32_t>(chunk >> (32 - offset));
-    size_ += n;
-}
 
 void TBitArray::ToBytes(int32_t bitOffset, TByteArray& array, int32_t offset,
                         int32_t numBytes) const {

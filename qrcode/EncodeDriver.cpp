@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "BlockCodewords.h"
 #include "BlockPair.h"
 #include "Encoder.h"
 #include "GenericGF.h"
-#include "MatrixUtil.h"
+#include "MaskChoice.h"
 #include "QRErrors.h"
 #include "ReedSolomonEncoder.h"
 #include "Version.h"
@@ -17,21 +18,21 @@ namespace {
 // The smallest version that holds header, count and data, in two passes: the count's width
 // depends on the version, so the first pass assumes version 1's width and the second the
 // width of the provisional version.
-std::unique_ptr<TVersion> ChooseVersion(TQRMode mode, int32_t headerBits, int32_t dataBits,
-                                        const TErrorCorrectionLevel& ecLevel) {
+const TVersion& ChooseVersion(TQRMode mode, int32_t headerBits, int32_t dataBits,
+                              const TErrorCorrectionLevel& ecLevel) {
     const auto bitsWithCountOf = [&](const TVersion& v) {
         return static_cast<int64_t>(headerBits) + TEncoder::CharacterCountWidth(mode, v) + dataBits;
     };
     const auto fit = [&](int64_t bits) {
         // A stream beyond any symbol's capacity fits none; no need to search.
         return bits > INT32_MAX - 7 ? nullptr
-                                    : TVersion::FitVersion(static_cast<int32_t>(bits), ecLevel);
+                                    : TVersion::Fitting(static_cast<int32_t>(bits), ecLevel);
     };
-    const std::unique_ptr<TVersion> provisional = fit(bitsWithCountOf(*TVersion::LookupVersion(1)));
-    if (!provisional) throw EQRMatrixTooLarge();
-    std::unique_ptr<TVersion> version = fit(bitsWithCountOf(*provisional));
-    if (!version) throw EQRMatrixTooLarge();
-    return version;
+    const TVersion* provisional = fit(bitsWithCountOf(TVersion::Of(1)));
+    if (provisional == nullptr) throw EQRMatrixTooLarge();
+    const TVersion* version = fit(bitsWithCountOf(*provisional));
+    if (version == nullptr) throw EQRMatrixTooLarge();
+    return *version;
 }
 
 }  // namespace
@@ -46,34 +47,32 @@ void TEncoder::Encode(std::u16string& filteredContent, const std::u16string& con
     AppendPayload(filteredContent, mode, dataBits, encodeOptions);
     AppendModeIndicator(mode, headerBits);
 
-    const std::unique_ptr<TVersion> version =
-        ChooseVersion(mode, headerBits.Size(), dataBits.Size(), ecLevel);
+    const TVersion& version = ChooseVersion(mode, headerBits.Size(), dataBits.Size(), ecLevel);
 
     TBitArray headerAndDataBits;
     TBitArray finalBits;
     headerAndDataBits.AppendBitArray(headerBits);
     const int32_t numLetters = mode == TQRMode::Byte ? dataBits.SizeInBytes()
                                                      : static_cast<int32_t>(filteredContent.size());
-    AppendCharacterCount(numLetters, version->VersionNumber(), mode, headerAndDataBits);
+    AppendCharacterCount(numLetters, version.VersionNumber(), mode, headerAndDataBits);
     headerAndDataBits.AppendBitArray(dataBits);
 
-    const TECBlocks& blocks = version->BlocksForLevel(ecLevel);
-    const int32_t numDataBytes = version->TotalCodewords() - blocks.TotalECCodewords();
+    const TECBlocks& blocks = version.BlocksForLevel(ecLevel);
+    const int32_t numDataBytes = version.TotalCodewords() - blocks.TotalECCodewords();
     TerminateAndPad(numDataBytes, headerAndDataBits);
-    InterleaveBlocks(headerAndDataBits, version->TotalCodewords(), numDataBytes, blocks.NumBlocks(),
+    InterleaveBlocks(headerAndDataBits, version.TotalCodewords(), numDataBytes, blocks.NumBlocks(),
                      finalBits);
 
     qrCode.SetECLevel(ecLevel);
     qrCode.Mode = mode;
-    qrCode.Version = version->VersionNumber();
+    qrCode.Version = version.VersionNumber();
 
-    const int32_t dimension = version->Dimension();
+    const int32_t dimension = version.Dimension();
     auto matrix = std::make_unique<TByteMatrix>(dimension, dimension);
-    qrCode.MaskPattern = SelectMask(finalBits, ecLevel, qrCode.Version, *matrix);
-    // The final build overwrites every cell, so the scratch space of the mask choice serves as
-    // the symbol's matrix.
-    TMatrixUtil().BuildMatrix(finalBits, *qrCode.ECLevel, qrCode.Version, qrCode.MaskPattern,
-                              *matrix);
+    // The mask choice leaves the symbol built with the chosen mask, so no scratch matrix and
+    // no final build are needed.
+    qrCode.MaskPattern =
+        mask_choice::BuildWithBestMask(finalBits, *qrCode.ECLevel, qrCode.Version, *matrix);
     qrCode.SetMatrix(std::move(matrix));
 }
 
@@ -139,15 +138,23 @@ void TEncoder::InterleaveBlocks(const TBitArray& bits, int32_t numTotalBytes, in
 }
 
 TByteArray TEncoder::ComputeBlockECBytes(const TByteArray& dataBytes, int32_t numECBytesInBlock) {
-    TIntegerArray toEncode(dataBytes.size() + static_cast<size_t>(std::max(numECBytesInBlock, 0)),
-                           0);
+    TByteArray ecBytes(static_cast<size_t>(std::max(numECBytesInBlock, 0)));
+    // Without data or error correction the places stay 0, as the Reed-Solomon encoder leaves
+    // them.
+    if (ecBytes.empty() || dataBytes.empty()) return ecBytes;
+    if (numECBytesInBlock <= block_codewords::kMaxECCodewords) {
+        block_codewords::Compute(dataBytes.data(), dataBytes.size(), numECBytesInBlock,
+                                 ecBytes.data());
+        return ecBytes;
+    }
+    // More than any symbol uses: on a field of its own.
+    TIntegerArray toEncode(dataBytes.size() + ecBytes.size(), 0);
     std::copy(dataBytes.begin(), dataBytes.end(), toEncode.begin());
     {
         const std::unique_ptr<TGenericGF> field = TGenericGF::NewQRField();
         TReedSolomonEncoder encoder(*field);
         encoder.Encode(toEncode, numECBytesInBlock);
     }
-    TByteArray ecBytes(static_cast<size_t>(std::max(numECBytesInBlock, 0)));
     for (size_t i = 0; i < ecBytes.size(); ++i) {
         ecBytes[i] = static_cast<uint8_t>(toEncode[dataBytes.size() + i] & 0xFF);
     }

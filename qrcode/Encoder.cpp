@@ -54,8 +54,8 @@ void TEncoder::AppendModeIndicator(TQRMode mode, TBitArray& bits) {
 
 void TEncoder::AppendCharacterCount(int32_t numLetters, int32_t versionNumber, TQRMode mode,
                                     TBitArray& bits) {
-    const std::unique_ptr<TVersion> version = TVersion::LookupVersion(versionNumber);
-    bits.AppendBits(static_cast<uint32_t>(numLetters), CharacterCountWidth(mode, *version));
+    bits.AppendBits(static_cast<uint32_t>(numLetters),
+                    CharacterCountWidth(mode, TVersion::Of(versionNumber)));
 }
 
 TQRMode TEncoder::SelectMode(const std::u16string& content, int32_t& encodeOptions) {

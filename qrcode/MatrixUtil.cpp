@@ -1,5 +1,7 @@
 #include "MatrixUtil.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t kEmpty = 255;
@@ -90,11 +92,15 @@ void ApplyDataMask(const TUnmaskedSymbol& symbol, TByteMatrix& matrix) {
     }
 }
 
-// The zig-zag placement, one instance per mask.
+// The zig-zag placement, one instance per mask. isData, when given, receives a 1 for every
+// cell filled (row by row).
 template <int32_t Mask>
-void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix) {
+void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix, uint8_t* isData) {
     const int32_t size = matrix.Width();
+    // In locals: a store to a cell could alias the bit array's fields, which would then be
+    // read again for every cell.
     const int32_t numBits = dataBits.Size();
+    const int32_t* words = dataBits.Bits.data();
     int32_t bitIndex = 0;
     int32_t direction = -1;
     int32_t x = size - 1;
@@ -106,9 +112,14 @@ void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix) {
             for (int32_t column = x; column >= x - 1; --column) {
                 if (row[column] != kEmpty) continue;
                 bool bit = false;
-                if (bitIndex < numBits) bit = dataBits.Get(bitIndex++);
+                if (bitIndex < numBits) {
+                    bit = ((static_cast<uint32_t>(words[bitIndex >> 5]) >> (bitIndex & 31)) & 1u) != 0;
+                    ++bitIndex;
+                }
                 if (TMatrixUtil::MaskCondition(Mask, column, y)) bit = !bit;
                 row[column] = bit ? 1 : 0;
+                if (isData != nullptr) isData[static_cast<size_t>(y) * static_cast<size_t>(size) +
+                                              static_cast<size_t>(column)] = 1;
             }
             y += direction;
         }
@@ -155,13 +166,9 @@ void TMatrixUtil::PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumb
     anyLevel.SetOrdinal(0);
     EmbedFormatInfo(anyLevel, 0, cells);
     EmbedVersionInfo(versionNumber, cells);
-    const int32_t size = cells.Width();
-    for (int32_t y = 0; y < size; ++y) {
-        const uint8_t* row = cells.GetArray()[static_cast<size_t>(y)].data();
-        uint8_t* isData = symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size);
-        for (int32_t x = 0; x < size; ++x) isData[x] = row[x] == kEmpty ? 1 : 0;
-    }
-    PlaceDataBits(dataBits, -1, cells);
+    // The cells still empty are the data cells; the placement fills them all.
+    std::fill(symbol.IsData.begin(), symbol.IsData.end(), uint8_t{0});
+    PlaceDataBitsWith<-1>(dataBits, cells, symbol.IsData.data());
 }
 
 void TMatrixUtil::ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
@@ -267,7 +274,8 @@ void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
 
 void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
                                 TByteMatrix& matrix) {
-    WithMask(maskPattern, [&]<int32_t Mask>() { PlaceDataBitsWith<Mask>(dataBits, matrix); });
+    WithMask(maskPattern,
+             [&]<int32_t Mask>() { PlaceDataBitsWith<Mask>(dataBits, matrix, nullptr); });
 }
 
 void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,

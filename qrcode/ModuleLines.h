@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ByteMatrix.h"
+#include "CellBits.h"
 
 namespace module_lines {
 
@@ -101,13 +102,14 @@ inline void Transpose64(std::array<uint64_t, 64>& block) {
     int32_t level = 0;
     for (int32_t j = 32; j != 0; j >>= 1, ++level) {
         const uint64_t m = kMasks[level];
-        for (int32_t k = 0; k < 64; ++k) {
-            if ((k & j) != 0) continue;
-            uint64_t& low = block[static_cast<size_t>(k)];
-            uint64_t& high = block[static_cast<size_t>(k + j)];
-            const uint64_t t = ((low >> j) ^ high) & m;
-            low ^= t << j;
-            high ^= t;
+        for (int32_t first = 0; first < 64; first += 2 * j) {  // the k with bit j clear
+            for (int32_t k = first; k < first + j; ++k) {
+                uint64_t& low = block[static_cast<size_t>(k)];
+                uint64_t& high = block[static_cast<size_t>(k + j)];
+                const uint64_t t = ((low >> j) ^ high) & m;
+                low ^= t << j;
+                high ^= t;
+            }
         }
     }
 }
@@ -133,8 +135,13 @@ struct TModuleLines {
             TLine<N>& line = Rows[static_cast<size_t>(y)];
             for (int32_t i = 0; i < N; ++i) {
                 uint64_t word = 0;  // gathered in a register, stored once
+                const uint8_t* cells = row + 64 * i;
                 const int32_t end = std::min(width - 64 * i, 64);
-                for (int32_t b = 0; b < end; ++b) word |= uint64_t{row[64 * i + b] == 1} << b;
+                int32_t b = 0;
+                for (; b + 8 <= end; b += 8) {
+                    word |= uint64_t{cell_bits::DarkBitsOf8(cells + b)} << b;
+                }
+                for (; b < end; ++b) word |= uint64_t{cells[b] == 1} << b;
                 line.W[static_cast<size_t>(i)] = word;
             }
         }
@@ -152,6 +159,21 @@ struct TModuleLines {
                     Columns[static_cast<size_t>(64 * word + c)].W[static_cast<size_t>(rowBlock)] =
                         block[static_cast<size_t>(c)];
                 }
+            }
+        }
+    }
+    // The modules as the cells of matrix, which is Width x Height: 1 dark, 0 light.
+    void CopyTo(TByteMatrix& matrix) const {
+        for (int32_t y = 0; y < Height; ++y) {
+            const TLine<N>& line = Rows[static_cast<size_t>(y)];
+            uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
+            int32_t x = 0;
+            for (; x + 8 <= Width; x += 8) {
+                cell_bits::SetCellsOf8(
+                    static_cast<uint32_t>(line.W[static_cast<size_t>(x >> 6)] >> (x & 63)), row + x);
+            }
+            for (; x < Width; ++x) {
+                row[x] = static_cast<uint8_t>((line.W[static_cast<size_t>(x >> 6)] >> (x & 63)) & 1);
             }
         }
     }

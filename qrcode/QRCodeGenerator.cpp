@@ -91,8 +91,9 @@ void TQRCodeGenerator::Update() {
     if (qrCode.Matrix) {
         const TByteMatrix& matrix = *qrCode.Matrix;
         const auto dimension = static_cast<size_t>(matrix.Width());
-        T2DBooleanArray modules(dimension);
-        for (std::vector<bool>& column : modules) column.resize(dimension);
+        T2DBooleanArray modules;
+        modules.reserve(dimension);
+        for (size_t c = 0; c < dimension; ++c) modules.emplace_back(dimension);  // all light
         for (size_t r = 0; r < dimension; ++r) {
             const uint8_t* row = matrix.Bytes[r].data();
             for (size_t c = 0; c < dimension; ++c) {

@@ -81,21 +81,37 @@ TVersion::TVersion(int32_t versionNumber, TECBlocks l, TECBlocks m, TECBlocks q,
     }
 }
 
+const TVersion& TVersion::Of(int32_t number) {
+    static const std::vector<TVersion> versions = [] {
+        std::vector<TVersion> all;
+        all.reserve(40);
+        for (int32_t n = 1; n <= 40; ++n) {
+            const TLevelRow(&rows)[4] = kVersionTable[n - 1];
+            all.emplace_back(n, MakeBlocks(rows[0]), MakeBlocks(rows[1]), MakeBlocks(rows[2]),
+                             MakeBlocks(rows[3]));
+        }
+        return all;
+    }();
+    return versions[static_cast<size_t>(number - 1)];
+}
+
+const TVersion* TVersion::Fitting(int32_t numInputBits, const TErrorCorrectionLevel& ecLevel) {
+    const int64_t needed = (static_cast<int64_t>(numInputBits) + 7) / 8;
+    for (int32_t number = 1; number <= 40; ++number) {
+        const TVersion& v = Of(number);
+        const int32_t dataBytes = v.TotalCodewords() - v.BlocksForLevel(ecLevel).TotalECCodewords();
+        if (dataBytes >= needed) return &v;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<TVersion> TVersion::LookupVersion(int32_t number) {
     if (number < 1 || number > 40) return nullptr;
-    const TLevelRow(&rows)[4] = kVersionTable[number - 1];
-    return std::make_unique<TVersion>(number, MakeBlocks(rows[0]), MakeBlocks(rows[1]),
-                                      MakeBlocks(rows[2]), MakeBlocks(rows[3]));
+    return std::make_unique<TVersion>(Of(number));
 }
 
 std::unique_ptr<TVersion> TVersion::FitVersion(int32_t numInputBits,
                                                const TErrorCorrectionLevel& ecLevel) {
-    const int64_t needed = (static_cast<int64_t>(numInputBits) + 7) / 8;
-    for (int32_t number = 1; number <= 40; ++number) {
-        std::unique_ptr<TVersion> v = LookupVersion(number);
-        const int32_t dataBytes =
-            v->TotalCodewords() - v->BlocksForLevel(ecLevel).TotalECCodewords();
-        if (dataBytes >= needed) return v;
-    }
-    return nullptr;
+    const TVersion* v = Fitting(numInputBits, ecLevel);
+    return v == nullptr ? nullptr : std::make_unique<TVersion>(*v);
 }

@@ -43,6 +43,11 @@ public:
     // to whole bytes), or no object when even version 40 is too small.
     static std::unique_ptr<TVersion> FitVersion(int32_t numInputBits,
                                                 const TErrorCorrectionLevel& ecLevel);
+    // The same two without a new object: the versions built once per process from the table,
+    // never changed afterwards. Of is for 1 to 40 only; Fitting gives null where FitVersion
+    // gives no object.
+    static const TVersion& Of(int32_t number);
+    static const TVersion* Fitting(int32_t numInputBits, const TErrorCorrectionLevel& ecLevel);
 
     int32_t VersionNumber() const { return versionNumber_; }
     int32_t TotalCodewords() const { return totalCodewords_; }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "BitStrings.h"
 #include "Encoder.h"
+#include "GenericGF.h"
 #include "QRErrors.h"
+#include "ReedSolomonEncoder.h"
 #include "SymbolReader.h"
 #include "SymbolTables.h"
 #include "Version.h"
@@ -51,6 +55,33 @@ TEST(EncodeDriver, StandardExampleDigitsAtLevelM) {
     }
     EXPECT_EQ(TEncoder::ComputeBlockECBytes(TByteArray(data.begin(), data.end()), 10),
               TByteArray(ec.begin(), ec.end()));
+}
+
+// The error-correction codewords come from tables made once per process; they must be those
+// that a field and a Reed-Solomon encoder made for the block give, for every block size a
+// symbol has and for larger ones.
+TEST(EncodeDriver, BlockECBytesEqualThoseOfAFreshField) {
+    std::mt19937 random(3);
+    for (int32_t ec = -1; ec <= 34; ++ec) {
+        for (size_t length : {0u, 1u, 2u, 9u, 19u, 68u, 123u, 200u}) {
+            for (int32_t kind = 0; kind < 3; ++kind) {
+                // All zeros, random, random after leading zeros.
+                TByteArray data(length);
+                for (size_t i = 0; i < length; ++i) {
+                    const bool zero = kind == 0 || (kind == 2 && i < length / 2);
+                    data[i] = zero ? 0 : static_cast<uint8_t>(random() % 256);
+                }
+                TIntegerArray toEncode(data.begin(), data.end());
+                toEncode.resize(length + static_cast<size_t>(std::max(ec, 0)), 0);
+                const auto field = TGenericGF::NewQRField();
+                TReedSolomonEncoder(*field).Encode(toEncode, ec);
+                const TByteArray expected(toEncode.begin() + static_cast<std::ptrdiff_t>(length),
+                                          toEncode.end());
+                ASSERT_EQ(TEncoder::ComputeBlockECBytes(data, ec), expected)
+                    << "ec " << ec << " length " << length << " kind " << kind;
+            }
+        }
+    }
 }
 
 TEST(EncodeDriver, EmptyTextIsAnEmptyByteSegment) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Encoder.h"
+#include "MaskChoice.h"
 #include "MatrixUtil.h"
 #include "SymbolTables.h"
 
@@ -207,6 +208,32 @@ TEST(MaskPenalty, SelectMaskChoosesTheFirstLowestPenalty) {
         EXPECT_EQ(scratch.GetArray(), last.GetArray()) << "the scratch matrix holds mask 7";
     }
     EXPECT_GT(ties, 0);
+}
+
+// The driver takes the symbol from the mask choice instead of building it again: it must be
+// the full build with the chosen mask, for every version and level.
+TEST(MaskPenalty, ChoiceLeavesTheFullBuildOfTheChosenMask) {
+    std::mt19937 random(9);
+    for (int32_t version = 1; version <= 40; ++version) {
+        const int32_t size = 4 * version + 17;
+        for (uint8_t ordinal = 0; ordinal < 4; ++ordinal) {
+            TErrorCorrectionLevel level;
+            level.SetOrdinal(ordinal);
+            TBitArray bits;
+            for (int32_t i = 0; i < 8 * symbol_tables::kTotalCodewords[version - 1]; ++i) {
+                bits.AppendBit((random() & 1u) != 0);
+            }
+            TByteMatrix scratch(size, size);
+            const int32_t expected = TEncoder::SelectMask(bits, level, version, scratch);
+            TByteMatrix built(size, size);
+            TMatrixUtil().BuildMatrix(bits, level, version, expected, built);
+            TByteMatrix symbol(size, size);
+            ASSERT_EQ(mask_choice::BuildWithBestMask(bits, level, version, symbol), expected)
+                << "version " << version << " level " << int{ordinal};
+            ASSERT_EQ(symbol.GetArray(), built.GetArray())
+                << "version " << version << " level " << int{ordinal};
+        }
+    }
 }
 
 }  // namespace
