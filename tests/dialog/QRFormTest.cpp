@@ -3,9 +3,10 @@
 // the text does not fit, the encoding list's headings, the preview's hint and cursor, the
 // first Alt and Escape.
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
