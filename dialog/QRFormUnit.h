@@ -84,4 +84,5 @@ private:
     void UpdateQRCode();
     void ArrangePages();
     void InvalidateAll(HWND window);
+    bool AnyListDroppedDown() const;
 };

@@ -344,6 +344,16 @@ TEST_F(QRForm, FirstAltRepaintsEverythingOnceAndEscapeCloses) {
     EXPECT_EQ(invalidControls(), 0);
     EXPECT_EQ(key, VK_MENU);
 
+    // Escape in an open list closes only the list.
+    SetForegroundWindow(form->Handle());
+    SetFocus(form->cbbDrawingMode.Handle());
+    SendMessageW(form->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(form->cbbDrawingMode.DroppedDown());
+    key = VK_ESCAPE;
+    form->FormKeyDown(*form, key, ssNone);
+    EXPECT_EQ(form->ModalResult(), mrNone);
+    SendMessageW(form->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+
     // Escape reaches the form first (key preview) and ends it with a cancelled result.
     PostMessageW(form->cmbEncoding.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     Drain();
