@@ -419,7 +419,9 @@ TEST_F(QRForm, CustomColourComesFromTheChooser) {
         ++changes;
         handler(sender);
     };
-    box.OnChooseColor = [&](TColorBox&, COLORREF& color) {
+    box.OnChooseColor = [&](TColorBox& sender, COLORREF& color) {
+        // While the chooser is open the preview still uses the colour chosen before.
+        EXPECT_EQ(sender.Selected(), RGB(0, 0, 0));
         offered.push_back(color);
         color = RGB(12, 34, 56);
         return accept;

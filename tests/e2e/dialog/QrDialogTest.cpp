@@ -237,6 +237,22 @@ TEST(QrDialog, EscapeAndTheCloseBoxEndItAndNothingSurvives) {
         EXPECT_EQ(line.rfind("theme", 0), std::string::npos);
 }
 
+TEST(QrDialog, CustomColourOpensTheSystemColourChooser) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    ChooseEntry(dialog, IDC_CLRBXBACKGROUND, 0, false);  // "Custom..."
+    HWND chooser = host->WaitForWindow(L"Color");
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(GetWindow(chooser, GW_OWNER), dialog);
+    PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+    // Cancelled: the background is white again, and the preview was never drawn otherwise.
+    EXPECT_TRUE(WaitUntil([&] { return SelectedEntry(dialog, IDC_CLRBXBACKGROUND) == 16; }));
+    EXPECT_EQ(DecodeWindow(Preview(dialog)), "Hello, world");
+}
+
 TEST(QrDialog, HintOverThePreview) {
     auto host = StartPixelgram({L"--text", L"Hello, world"});
     ASSERT_TRUE(host->Ready());
