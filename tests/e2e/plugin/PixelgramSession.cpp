@@ -1,0 +1,176 @@
+#include "PixelgramSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace pixelgram {
+
+namespace {
+
+constexpr int kMessageBoxText = 0xFFFF;  // the static control that holds a box's text
+
+std::string UnixTempFile(const char* stem, const char* extension) {
+    return "/tmp/pixelgram-" + std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) +
+           extension;
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+        bytes.append(buffer, read);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+std::wstring PixelgramLibrary() { return hostdriver::WinePath(PIXELGRAM_DLL); }
+
+std::unique_ptr<hostdriver::THost> StartPixelgram(std::vector<std::wstring> args) {
+    return std::make_unique<hostdriver::THost>(PixelgramLibrary(), std::move(args));
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeout) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+HWND OpenQrDialog(hostdriver::THost& host) {
+    // The menu entry, as a click on it would send it.
+    PostMessageW(host.MainWindow(), WM_COMMAND, MAKEWPARAM(22000 + kEncodeCommand, 0), 0);
+    return host.WaitForWindow(L"QR Code");
+}
+
+std::wstring ControlText(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, hostdriver::kWait, &length);
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, hostdriver::kWait, &copied);
+    text.resize(std::min<size_t>(copied, length));
+    return text;
+}
+
+std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text) {
+    std::wstring seen;
+    WaitUntil([&] {
+        seen = ControlText(dialog, id);
+        return seen == text;
+    });
+    return seen;
+}
+
+void ChooseEntry(HWND dialog, int id, int index, bool wait) {
+    HWND list = GetDlgItem(dialog, id);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    const WPARAM command = MAKEWPARAM(id, CBN_SELCHANGE);
+    if (!wait) {
+        PostMessageW(dialog, WM_COMMAND, command, reinterpret_cast<LPARAM>(list));
+        return;
+    }
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(dialog, WM_COMMAND, command, reinterpret_cast<LPARAM>(list), SMTO_NORMAL,
+                        hostdriver::kWait, &answer);
+}
+
+int SelectedEntry(HWND dialog, int id) {
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog, id), CB_GETCURSEL, 0, 0));
+}
+
+void TypeText(HWND dialog, int id, const std::wstring& text) {
+    SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool StartProgram(const std::wstring& commandLine) {
+    std::wstring line = commandLine;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+namespace {
+
+// The window's rectangle on the display, as ImageMagick's geometry.
+std::string CropOption(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top) +
+           "+" + std::to_string(rect.left) + "+" + std::to_string(rect.top);
+}
+
+// Runs a shell script of the machine and waits for it. Wine starts Linux programs without a
+// handle one can wait on, so the script reports its exit status in a file.
+bool RunShell(const std::string& script) {
+    const std::string status = UnixTempFile("status", ".txt");
+    const std::wstring statusPath = hostdriver::WinePath(status);
+    DeleteFileW(statusPath.c_str());
+    const std::string line =
+        "(" + script + "); echo $? > " + status + ".part && mv " + status + ".part " + status;
+    const std::wstring command = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
+    if (!StartProgram(command)) return false;
+    std::string result;
+    WaitUntil([&] { return !(result = ReadFileBytes(statusPath)).empty(); }, 20000);
+    return result == "0\n";
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeWindow(HWND window) {
+    // A window that has just appeared may not have painted yet: look again for a while.
+    std::optional<std::string> payload;
+    WaitUntil([&] { return (payload = DecodeWindowOnce(window)).has_value(); }, 8000);
+    return payload;
+}
+
+std::optional<std::string> DecodeWindowOnce(HWND window) {
+    const std::string shot = UnixTempFile("screen", ".png");
+    const std::string payload = UnixTempFile("payload", ".bin");
+    if (!RunShell("import -window root -crop " + CropOption(window) + " " + shot +
+                  " && zbarimg -q --raw -Sbinary " + shot + " > " + payload + " 2>/dev/null")) {
+        return std::nullopt;
+    }
+    std::string text = ReadFileBytes(hostdriver::WinePath(payload));
+    // zbarimg ends its raw output with one line feed.
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+std::string CaptureWindow(HWND window) {
+    const std::string pixels = UnixTempFile("pixels", ".rgb");
+    if (!RunShell("import -window root -crop " + CropOption(window) + " -depth 8 rgb:" + pixels)) {
+        return {};
+    }
+    return ReadFileBytes(hostdriver::WinePath(pixels));
+}
+
+HWND WaitForMessageBox(hostdriver::THost& host, const std::wstring& caption, DWORD timeout) {
+    return host.WaitForWindow(caption, true, timeout);
+}
+
+std::wstring MessageBoxText(HWND box) {
+    return hostdriver::WindowText(GetDlgItem(box, kMessageBoxText));
+}
+
+void PressButton(HWND box, int id) { PostMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0); }
+
+}  // namespace pixelgram

@@ -1,0 +1,32 @@
+#pragma once
+// A drop-down list of colours: a custom entry first ("Custom...", which opens the system's
+// colour chooser and then holds the chosen colour), the sixteen standard colours and the
+// four extended ones, each drawn as a swatch with its readable name.
+
+#include "ComboBox.h"
+
+class TColorBox : public TComboBox {
+public:
+    TColorBox(TForm& form, HWND handle);
+
+    // The chosen colour (0x00BBGGRR). While the custom entry waits for the chooser it is
+    // still the colour chosen before.
+    COLORREF Selected() const { return selected_; }
+    // Selects the entry of that colour, or puts the colour into the custom entry.
+    void SetSelected(COLORREF color);
+
+    // Replaces the system's colour chooser (tests): returns whether a colour was chosen.
+    std::function<bool(TColorBox& sender, COLORREF& color)> OnChooseColor;
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void SelectionChanged() override;
+    void DrawItem(int index, const RECT& rect, UINT state, TItemPainter& painter) override;
+
+private:
+    bool ChooseCustomColor(COLORREF& color);
+    void Commit(int index);
+    int lastIndex_ = -1;
+    COLORREF selected_ = 0;
+    COLORREF customColors_[16] = {};
+};
