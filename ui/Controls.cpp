@@ -13,6 +13,19 @@ TControl::TControl(TForm& form, HWND handle) : form_(form), handle_(handle) {
 
 TControl::~TControl() { RemoveWindowSubclass(handle_, &SubclassProc, 1); }
 
+std::u16string TControl::Text() const {
+    const int length = GetWindowTextLengthW(handle_);
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    const int copied = GetWindowTextW(handle_, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+void TControl::SetText(std::u16string_view text) {
+    const std::u16string terminated(text);
+    SetWindowTextW(handle_, reinterpret_cast<const wchar_t*>(terminated.c_str()));
+}
+
 LRESULT TControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return Inherited(msg, wParam, lParam);
 }

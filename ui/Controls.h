@@ -7,6 +7,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
@@ -14,8 +18,12 @@ constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 constexpr UINT CN_NOTIFY = CN_BASE + WM_NOTIFY;
 constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;
 constexpr UINT CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM;
+constexpr UINT CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
 
 class TForm;
+class TControl;
+
+using TNotifyEvent = std::function<void(TControl& sender)>;
 
 class TControl {
 public:
@@ -27,6 +35,16 @@ public:
     HWND Handle() const noexcept { return handle_; }
     int Id() const noexcept { return GetDlgCtrlID(handle_); }
     TForm& Form() const noexcept { return form_; }
+
+    // The window text (a label's caption, an edit's contents).
+    std::u16string Text() const;
+    void SetText(std::u16string_view text);
+    void Invalidate() { InvalidateRect(handle_, nullptr, TRUE); }
+    // Paints what is invalid now, not when the message loop gets to it.
+    void Repaint() {
+        Invalidate();
+        UpdateWindow(handle_);
+    }
 
 protected:
     // Every message of the control, reflected ones included. Errors raised here go to the

@@ -1,0 +1,343 @@
+#include "QRFormUnit.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "DrawQRCode.h"
+#include "GdiCanvas.h"
+#include "GdiHandles.h"
+#include "PixelLayout.h"
+#include "QRFormResources.h"
+#include "QR_URL.h"
+#include "QR_Win1251.h"
+
+namespace {
+
+constexpr int kListItemHeight = 13;
+constexpr int kColorItemHeight = 20;
+constexpr int kDefaultQuietZone = 4;
+// The preview page from top to bottom: paint box, metrics line, colour panel.
+constexpr int kMetricsHeight = 13;
+constexpr int kColorsHeight = 61;
+constexpr int kLayoutColorsTop = 202;  // where the layout puts the colour panel
+
+constexpr const char16_t* kEncodings[] = {
+    u"Auto",           u"Numeric",      u"Alphanumeric", u"ISO-8859-1", u"UTF-8 without BOM",
+    u"UTF-8 with BOM", u"URL encoding", u"Windows-1251",
+};
+constexpr const char16_t* kLevels[] = {
+    u"L ~7% correction",
+    u"M ~15% correction",
+    u"Q ~25% correction",
+    u"H ~30% correction",
+};
+constexpr const char16_t* kDrawingModes[] = {
+    u"Bitmap proportional",
+    u"Bitmap non-proportional",
+    u"Vector: rectangles proportional",
+    u"Vector: rectangles non-proportional",
+    u"Vector: region proportional",
+    u"Vector: region non-proportional",
+};
+// The encoding list's two groups, each headed above its first entry.
+constexpr int kDefaultGroup = 0;
+constexpr int kExtendedGroup = 6;
+
+bool HasHeading(int index) { return index == kDefaultGroup || index == kExtendedGroup; }
+
+// The quiet zone as typed: a decimal 32-bit integer, else the default.
+int32_t ReadQuietZone(const std::u16string& text) {
+    const std::string digits(text.begin(), text.end());
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return kDefaultQuietZone;
+    }
+    return value;
+}
+
+std::u16string Format(const char* format, int a, int b, int c, int d) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, a, b, c, d);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+template <class C>
+void SelectFirstQuietly(C& list) {
+    TNotifyEvent handler = std::move(list.OnChange);
+    list.OnChange = nullptr;
+    list.SetItemIndex(0);
+    list.OnChange = std::move(handler);
+}
+
+}  // namespace
+
+TQrForm::TQrForm(TNppPlugin* plugin)
+    : TNppForm(plugin, IDD_QRFORM),
+      pgcQRDetails(Bind<TPageControl>(IDC_PGCQRDETAILS)),
+      lblEncoding(Bind<TLabel>(IDC_LBLENCODING)),
+      cmbEncoding(Bind<TComboBox>(IDC_CMBENCODING)),
+      lblQuietZone(Bind<TLabel>(IDC_LBLQUIETZONE)),
+      edtQuietZone(Bind<TEdit>(IDC_EDTQUIETZONE)),
+      udQuietZone(Bind<TUpDown>(IDC_UDQUIETZONE, edtQuietZone, 0, 100, 4)),
+      lblErrorCorrectionLevel(Bind<TLabel>(IDC_LBLERRORCORRECTIONLEVEL)),
+      cbbErrorCorrectionLevel(Bind<TComboBox>(IDC_CBBERRORCORRECTIONLEVEL)),
+      lblDrawingMode(Bind<TLabel>(IDC_LBLDRAWINGMODE)),
+      cbbDrawingMode(Bind<TComboBox>(IDC_CBBDRAWINGMODE)),
+      lblCorner(Bind<TLabel>(IDC_LBLCORNER)),
+      edtCornerThickness(Bind<TEdit>(IDC_EDTCORNERTHICKNESS)),
+      udCornerThickness(Bind<TUpDown>(IDC_UDCORNERTHICKNESS, edtCornerThickness, 0, 100, 0)),
+      grpSaveToFile(Bind<TGroupBox>(IDC_GRPSAVETOFILE)),
+      lblScaleToSave(Bind<TLabel>(IDC_LBLSCALETOSAVE)),
+      edtScaleToSave(Bind<TEdit>(IDC_EDTSCALETOSAVE)),
+      udScaleToSave(Bind<TUpDown>(IDC_UDSCALETOSAVE, edtScaleToSave, 1, 100, 10)),
+      edtFileName(Bind<TEdit>(IDC_EDTFILENAME)),
+      btnSaveToFile(Bind<TButton>(IDC_BTNSAVETOFILE)),
+      btnCopy(Bind<TButton>(IDC_BTNCOPY)),
+      pbPreview(Bind<TPaintBox>(IDC_PBPREVIEW)),
+      lblQRMetrics(Bind<TLabel>(IDC_LBLQRMETRICS)),
+      pnlColors(Bind<TPanel>(IDC_PNLCOLORS)),
+      bvlColors(Bind<TBevel>(IDC_BVLCOLORS)),
+      lblBackground(Bind<TLabel>(IDC_LBLBACKGROUND)),
+      clrbxBackground(Bind<TColorBox>(IDC_CLRBXBACKGROUND)),
+      lblForeground(Bind<TLabel>(IDC_LBLFOREGROUND)),
+      clrbxForeground(Bind<TColorBox>(IDC_CLRBXFOREGROUND)),
+      mmoEncodedData(Bind<TMemo>(IDC_MMOENCODEDDATA)) {
+    ApplyPixelLayout(Handle(), ThisModule(), IDD_QRFORM);
+    ArrangePages();
+
+    // The lists' entries and the colour boxes' defaults, as the layout gives them.
+    cmbEncoding.SetItemHeight(kListItemHeight);
+    cmbEncoding.OnMeasureItem = [this](TComboBox& c, int i, int& h) {
+        cmbEncodingMeasureItem(c, i, h);
+    };
+    cmbEncoding.OnDrawItem = [this](TComboBox& c, int i, const RECT& r, UINT s, TItemPainter& p) {
+        cmbEncodingDrawItem(c, i, r, s, p);
+    };
+    for (const char16_t* item : kEncodings) cmbEncoding.AddItem(item);
+    cbbErrorCorrectionLevel.SetItemHeight(kListItemHeight);
+    for (const char16_t* item : kLevels) cbbErrorCorrectionLevel.AddItem(item);
+    cbbDrawingMode.SetItemHeight(kListItemHeight);
+    for (const char16_t* item : kDrawingModes) cbbDrawingMode.AddItem(item);
+    clrbxBackground.SetItemHeight(kColorItemHeight);
+    clrbxBackground.SetSelected(RGB(255, 255, 255));
+    clrbxForeground.SetItemHeight(kColorItemHeight);
+    clrbxForeground.SetSelected(RGB(0, 0, 0));
+
+    // Events, as the layout binds them.
+    cmbEncoding.OnChange = [this](TControl& s) { cmbEncodingChange(&s); };
+    edtQuietZone.OnChange = [this](TControl& s) { cmbEncodingChange(&s); };
+    cbbErrorCorrectionLevel.OnChange = [this](TControl& s) { cmbEncodingChange(&s); };
+    cbbDrawingMode.OnChange = [this](TControl& s) { cbbDrawingModeChange(&s); };
+    edtCornerThickness.OnChange = [this](TControl& s) { clrbxBackgroundChange(&s); };
+    clrbxBackground.OnChange = [this](TControl& s) { clrbxBackgroundChange(&s); };
+    clrbxForeground.OnChange = [this](TControl& s) { clrbxBackgroundChange(&s); };
+    pgcQRDetails.OnChange = [this](TControl& s) { pgcQRDetailsChange(&s); };
+    pbPreview.OnPaint = [this](TPaintBox& s, HDC dc) { pbPreviewPaint(s, dc); };
+    pbPreview.OnMouseEnter = [this](TControl& s) { pbPreviewMouseEnter(&s); };
+    pbPreview.OnMouseLeave = [this](TControl& s) { pbPreviewMouseLeave(&s); };
+    KeyPreview = true;
+    OnKeyDown = [this](TForm& s, WORD& key, unsigned shift) { FormKeyDown(s, key, shift); };
+    OnCreate = [this](TForm& s) { FormCreate(s); };
+}
+
+TQrForm::~TQrForm() { FormDestroy(); }
+
+void TQrForm::ArrangePages() {
+    const int preview = pgcQRDetails.AddPage(u"&Preview");
+    const int encodedData = pgcQRDetails.AddPage(u"E&ncoded Data");
+    const RECT page = pgcQRDetails.DisplayRect();
+    const int width = page.right - page.left;
+    const int height = page.bottom - page.top;
+    // The metrics line and the colour panel are docked at the page's bottom, the paint box
+    // takes what is left; the panel's contents keep their place in the panel.
+    const int colorsTop = height - kColorsHeight;
+    const int shift = colorsTop - kLayoutColorsTop;
+    auto place = [](TControl& control, int x, int y, int w, int h) {
+        SetWindowPos(control.Handle(), nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    auto shiftDown = [&](TControl& control) {
+        RECT rect{};
+        GetWindowRect(control.Handle(), &rect);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        place(control, rect.left, rect.top + shift, rect.right - rect.left, rect.bottom - rect.top);
+    };
+    place(pbPreview, 0, 0, width, colorsTop - kMetricsHeight);
+    place(lblQRMetrics, 0, colorsTop - kMetricsHeight, width, kMetricsHeight);
+    place(pnlColors, 0, colorsTop, width, kColorsHeight);
+    place(bvlColors, 0, colorsTop, width, 9);
+    for (TControl* control :
+         {static_cast<TControl*>(&lblBackground), static_cast<TControl*>(&clrbxBackground),
+          static_cast<TControl*>(&lblForeground), static_cast<TControl*>(&clrbxForeground)}) {
+        shiftDown(*control);
+    }
+    place(mmoEncodedData, 0, 0, width, height);
+    pgcQRDetails.SetPageControls(
+        preview, {pbPreview.Handle(), lblQRMetrics.Handle(), bvlColors.Handle(),
+                  lblBackground.Handle(), clrbxBackground.Handle(), lblForeground.Handle(),
+                  clrbxForeground.Handle(), pnlColors.Handle()});
+    pgcQRDetails.SetPageControls(encodedData, {mmoEncodedData.Handle()});
+    pgcQRDetails.SetActivePage(0);
+}
+
+void TQrForm::FormCreate(TForm&) {
+    AltKeySeen = false;
+    Generator.reset();
+    for (TEdit* edit : {&edtQuietZone, &edtCornerThickness, &edtScaleToSave}) {
+        const LONG_PTR style = GetWindowLongPtrA(edit->Handle(), GWL_STYLE);
+        SetWindowLongPtrA(edit->Handle(), GWL_STYLE, style | ES_NUMBER);
+    }
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The encoding list was made owner-drawn with variable heights by its layout.
+    cmbEncoding.SetItemHeight(cmbEncoding.ItemHeight());
+    SelectFirstQuietly(cmbEncoding);
+    SelectFirstQuietly(cbbErrorCorrectionLevel);
+    SelectFirstQuietly(cbbDrawingMode);
+    Generator = std::make_unique<TQRCodeGenerator>();
+    Generator->SetEncoderClass(TWin1251Encoder::kEncoding, &TWin1251Encoder::Create);
+    Generator->SetEncoderClass(TURLEncoder::kEncoding, &TURLEncoder::Create);
+}
+
+void TQrForm::FormDestroy() { Generator.reset(); }
+
+void TQrForm::ToggleDarkMode() {}
+
+void TQrForm::cmbEncodingChange(const void*) { UpdateQRCode(); }
+
+void TQrForm::UpdateQRCode() {
+    if (!Generator) return;
+    auto finish = [this] {
+        pbPreview.Repaint();
+        pgcQRDetailsChange(this);
+    };
+    try {
+        struct TBracket {
+            TQRCodeGenerator& generator;
+            bool done = false;
+            ~TBracket() {
+                if (!done) generator.EndUpdate(false);
+            }
+        } bracket{*Generator};
+        Generator->BeginUpdate();
+        Generator->SetData(SourceText);
+        Generator->SetEncoding(cmbEncoding.ItemIndex());
+        Generator->SetErrorCorrectionLevel(
+            static_cast<uint8_t>(cbbErrorCorrectionLevel.ItemIndex()));
+        Generator->SetQuietZone(ReadQuietZone(edtQuietZone.Text()));
+        bracket.done = true;
+        Generator->EndUpdate(true);
+        const int32_t zone = Generator->QuietZone();
+        lblQRMetrics.SetText(Format("%dx%d (%dx%d)", Generator->Columns(), Generator->Rows(),
+                                    Generator->Columns() - 2 * zone, Generator->Rows() - 2 * zone));
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TQrForm::clrbxBackgroundChange(const void*) { pbPreview.Invalidate(); }
+
+void TQrForm::cbbDrawingModeChange(const void*) {
+    SaveFilterIndex = cbbDrawingMode.ItemIndex() / 2 != 0 ? 2 : 1;
+    pbPreview.Invalidate();
+}
+
+void TQrForm::pgcQRDetailsChange(const void*) {
+    mmoEncodedData.SetLines(Generator ? Generator->EncodedText() : std::u16string());
+}
+
+void TQrForm::pbPreviewPaint(TPaintBox& sender, HDC dc) {
+    if (!Generator) return;
+    TGdiCanvas canvas(dc);
+    canvas.SetPenColor(clrbxForeground.Selected());
+    canvas.SetBrushColor(clrbxBackground.Selected());
+    const int position = cbbDrawingMode.ItemIndex() < 0 ? 0 : cbbDrawingMode.ItemIndex();
+    const auto kind = static_cast<TQRDrawMode>(position / 2);
+    const bool proportional = 1 - position % 2 != 0;
+    const RECT client = sender.ClientRect();
+    DrawQRCode(canvas, TRect{client.left, client.top, client.right, client.bottom}, *Generator,
+               udCornerThickness.Position(), kind, proportional);
+}
+
+void TQrForm::pbPreviewMouseEnter(const void*) {
+    pbPreview.SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    pbPreview.SetHint(u"Open in new window");
+    pbPreview.SetShowHint(true);
+}
+
+void TQrForm::pbPreviewMouseLeave(const void*) {
+    pbPreview.SetCursor(nullptr);
+    pbPreview.SetHint(u"");
+    pbPreview.SetShowHint(false);
+}
+
+void TQrForm::cmbEncodingMeasureItem(TComboBox& control, int index, int& height) {
+    height = control.ItemHeight();
+    if (HasHeading(index)) height *= 2;
+}
+
+void TQrForm::cmbEncodingDrawItem(TComboBox& control, int index, const RECT& rect, UINT state,
+                                  TItemPainter& painter) {
+    const bool heading = HasHeading(index) && (state & ODS_COMBOBOXEDIT) == 0;
+    RECT entry = rect;
+    RECT head = rect;
+    if (heading) {
+        const LONG middle = (rect.top + rect.bottom) / 2;
+        head.bottom = middle;
+        entry.top = middle;
+    }
+    painter.Fill(entry);
+    if (index >= 0) {
+        if (heading) {
+            LOGFONTW bold{};
+            HFONT listFont =
+                reinterpret_cast<HFONT>(SendMessageW(control.Handle(), WM_GETFONT, 0, 0));
+            GetObjectW(listFont, sizeof(bold), &bold);
+            bold.lfWeight = FW_BOLD;
+            const TGdiObject<HFONT> font(CreateFontIndirectW(&bold));
+            TItemPainter title(painter.Dc, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_GRAYTEXT));
+            title.Fill(head);
+            const TSelection select(painter.Dc, font.get());
+            const std::u16string caption = index == kDefaultGroup ? u"Default" : u"Extended";
+            title.TextOut((head.left + head.right - title.TextWidth(caption)) / 2, head.top,
+                          caption);
+        }
+        painter.TextOut(entry.left + 2, entry.top, control.Item(index));
+    }
+    if (heading && (state & ODS_FOCUS) != 0) {
+        DrawFocusRect(painter.Dc, &rect);
+        DrawFocusRect(painter.Dc, &entry);
+    }
+}
+
+void TQrForm::InvalidateAll(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        InvalidateAll(child);
+    }
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void TQrForm::FormKeyDown(TForm&, WORD& key, unsigned shift) {
+    if (!AltKeySeen && (shift & ssAlt) != 0) {
+        // The first Alt shows the access keys' underlines: everything is drawn again once.
+        InvalidateAll(Handle());
+        AltKeySeen = true;
+    }
+    if (key == VK_ESCAPE) Close();
+}
+
+bool TQrForm::ControlKeyHook(HWND control, const MSG& msg) {
+    if (msg.message == WM_SYSCHAR &&
+        pgcQRDetails.SelectByAccessKey(static_cast<wchar_t>(msg.wParam))) {
+        return true;
+    }
+    return TNppForm::ControlKeyHook(control, msg);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The QR dialog: encodes the text it is given with the chosen encoding, quiet zone and
+// error-correction level, and shows the symbol at once in the chosen drawing mode, corner
+// thickness and colours, with its size in modules and the text actually encoded. Every
+// opening starts from the layout's defaults.
+
+#include <memory>
+#include <string>
+
+#include "ColorBox.h"
+#include "ComboBox.h"
+#include "NppForms.h"
+#include "PageControl.h"
+#include "PaintBox.h"
+#include "QRCodeGenerator.h"
+#include "StdCtrls.h"
+#include "UpDown.h"
+
+class TQrForm : public TNppForm {
+public:
+    // Created with TForm::Create<TQrForm>(plugin); plugin may be null (no editor link).
+    explicit TQrForm(TNppPlugin* plugin);
+    ~TQrForm() override;
+
+    // The text to encode; set before the first cmbEncodingChange.
+    std::u16string SourceText;
+    // Created by FormCreate, released with the form.
+    std::unique_ptr<TQRCodeGenerator> Generator;
+    bool AltKeySeen = false;
+    // The save dialog's proposed file type: 1 bitmap, 2 metafile (follows the drawing mode).
+    int SaveFilterIndex = 1;
+
+    TPageControl& pgcQRDetails;
+    TLabel& lblEncoding;
+    TComboBox& cmbEncoding;
+    TLabel& lblQuietZone;
+    TEdit& edtQuietZone;
+    TUpDown& udQuietZone;
+    TLabel& lblErrorCorrectionLevel;
+    TComboBox& cbbErrorCorrectionLevel;
+    TLabel& lblDrawingMode;
+    TComboBox& cbbDrawingMode;
+    TLabel& lblCorner;
+    TEdit& edtCornerThickness;
+    TUpDown& udCornerThickness;
+    TGroupBox& grpSaveToFile;
+    TLabel& lblScaleToSave;
+    TEdit& edtScaleToSave;
+    TUpDown& udScaleToSave;
+    TEdit& edtFileName;
+    TButton& btnSaveToFile;
+    TButton& btnCopy;
+    TPaintBox& pbPreview;
+    TLabel& lblQRMetrics;
+    TPanel& pnlColors;
+    TBevel& bvlColors;
+    TLabel& lblBackground;
+    TColorBox& clrbxBackground;
+    TLabel& lblForeground;
+    TColorBox& clrbxForeground;
+    TMemo& mmoEncodedData;
+
+    // Event handlers, bound to the controls by the constructor. The save and copy buttons
+    // and the preview's click are bound by the output code (btnSaveToFile.OnClick, ...).
+    void FormCreate(TForm& sender);
+    void FormDestroy();
+    void cmbEncodingChange(const void* sender);
+    void clrbxBackgroundChange(const void* sender);
+    void cbbDrawingModeChange(const void* sender);
+    void pgcQRDetailsChange(const void* sender);
+    void pbPreviewPaint(TPaintBox& sender, HDC dc);
+    void pbPreviewMouseEnter(const void* sender);
+    void pbPreviewMouseLeave(const void* sender);
+    void cmbEncodingMeasureItem(TComboBox& control, int index, int& height);
+    void cmbEncodingDrawItem(TComboBox& control, int index, const RECT& rect, UINT state,
+                             TItemPainter& painter);
+    void FormKeyDown(TForm& sender, WORD& key, unsigned shift);
+    void ToggleDarkMode() override;
+
+protected:
+    bool ControlKeyHook(HWND control, const MSG& msg) override;
+
+private:
+    void UpdateQRCode();
+    void ArrangePages();
+    void InvalidateAll(HWND window);
+};

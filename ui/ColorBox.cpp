@@ -1,0 +1,124 @@
+#include "ColorBox.h"
+
+#include <commdlg.h>
+
+#include <array>
+
+#include "GdiHandles.h"
+
+namespace {
+
+struct TNamedColor {
+    const char16_t* Name;
+    COLORREF Color;
+};
+
+constexpr int kCustom = 0;
+// Posted to the list itself: the chooser opens once the drop-down has closed.
+constexpr UINT CM_CHOOSECUSTOM = WM_APP + 0x3C1;
+
+constexpr std::array<TNamedColor, 20> kColors = {{
+    {u"Black", RGB(0, 0, 0)},
+    {u"Maroon", RGB(128, 0, 0)},
+    {u"Green", RGB(0, 128, 0)},
+    {u"Olive", RGB(128, 128, 0)},
+    {u"Navy", RGB(0, 0, 128)},
+    {u"Purple", RGB(128, 0, 128)},
+    {u"Teal", RGB(0, 128, 128)},
+    {u"Gray", RGB(128, 128, 128)},
+    {u"Silver", RGB(192, 192, 192)},
+    {u"Red", RGB(255, 0, 0)},
+    {u"Lime", RGB(0, 255, 0)},
+    {u"Yellow", RGB(255, 255, 0)},
+    {u"Blue", RGB(0, 0, 255)},
+    {u"Fuchsia", RGB(255, 0, 255)},
+    {u"Aqua", RGB(0, 255, 255)},
+    {u"White", RGB(255, 255, 255)},
+    {u"Money Green", RGB(192, 220, 192)},
+    {u"Sky Blue", RGB(166, 202, 240)},
+    {u"Cream", RGB(255, 251, 240)},
+    {u"Medium Gray", RGB(160, 160, 164)},
+}};
+
+}  // namespace
+
+TColorBox::TColorBox(TForm& form, HWND handle) : TComboBox(form, handle) {
+    AddItem(u"Custom...", static_cast<LPARAM>(RGB(0, 0, 0)));
+    for (const TNamedColor& entry : kColors) AddItem(entry.Name, static_cast<LPARAM>(entry.Color));
+    SetSelected(RGB(0, 0, 0));
+}
+
+COLORREF TColorBox::Selected() const {
+    const int index = ItemIndex();
+    return index < 0 ? RGB(0, 0, 0) : static_cast<COLORREF>(ItemData(index));
+}
+
+void TColorBox::SetSelected(COLORREF color) {
+    for (int i = 1; i < Count(); ++i) {
+        if (static_cast<COLORREF>(ItemData(i)) == color) {
+            SetItemIndex(i);
+            lastIndex_ = i;
+            Invalidate();
+            return;
+        }
+    }
+    SendMessageW(Handle(), CB_SETITEMDATA, kCustom, static_cast<LPARAM>(color));
+    SetItemIndex(kCustom);
+    lastIndex_ = kCustom;
+    Invalidate();
+}
+
+void TColorBox::SelectionChanged() {
+    if (ItemIndex() == kCustom) {
+        PostMessageW(Handle(), CM_CHOOSECUSTOM, 0, 0);
+        return;
+    }
+    lastIndex_ = ItemIndex();
+    TComboBox::SelectionChanged();
+}
+
+bool TColorBox::ChooseCustomColor(COLORREF& color) {
+    if (OnChooseColor) return OnChooseColor(*this, color);
+    CHOOSECOLORW choose{};
+    choose.lStructSize = sizeof(choose);
+    choose.hwndOwner = GetAncestor(Handle(), GA_ROOT);
+    choose.rgbResult = color;
+    choose.lpCustColors = customColors_;
+    choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+    if (!ChooseColorW(&choose)) return false;
+    color = choose.rgbResult;
+    return true;
+}
+
+LRESULT TColorBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != CM_CHOOSECUSTOM) return TComboBox::WndProc(msg, wParam, lParam);
+    if (ItemIndex() != kCustom) return 0;
+    COLORREF color = static_cast<COLORREF>(ItemData(kCustom));
+    if (ChooseCustomColor(color)) {
+        SendMessageW(Handle(), CB_SETITEMDATA, kCustom, static_cast<LPARAM>(color));
+        lastIndex_ = kCustom;
+        Invalidate();
+        TComboBox::SelectionChanged();
+    } else {
+        SetItemIndex(lastIndex_);  // cancelled: the colour stays what it was
+    }
+    return 0;
+}
+
+void TColorBox::DrawItem(int index, const RECT& rect, UINT, TItemPainter& painter) {
+    painter.Fill(rect);
+    if (index < 0) return;
+    const int side = (rect.bottom - rect.top) - 4;
+    RECT swatch{rect.left + 2, rect.top + 2, rect.left + 2 + side, rect.top + 2 + side};
+    {
+        const TBrushHandle frame(CreateSolidBrush(RGB(0, 0, 0)));
+        ::FillRect(painter.Dc, &swatch, frame.get());
+    }
+    InflateRect(&swatch, -1, -1);
+    const TBrushHandle fill(CreateSolidBrush(static_cast<COLORREF>(ItemData(index))));
+    ::FillRect(painter.Dc, &swatch, fill.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(painter.Dc, &metrics);
+    const int y = rect.top + ((rect.bottom - rect.top) - metrics.tmHeight) / 2;
+    painter.TextOut(rect.left + side + 8, y, Item(index));
+}
