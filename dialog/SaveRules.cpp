@@ -51,7 +51,5 @@ TSaveFormat FormatOfExtension(std::u16string_view extension, std::u16string_view
                                                                       : TSaveFormat::sfNone;
 }
 
-int FilterIndexForDrawingMode(int position) { return position / 2 != 0 ? 2 : 1; }
-
 EUnsupportedFileType::EUnsupportedFileType(std::u16string_view fileName)
     : Exception(UnsupportedTypeText(fileName)) {}

@@ -27,9 +27,6 @@ std::u16string ExtensionForFilterIndex(int filterIndex);
 TSaveFormat FormatOfExtension(std::u16string_view extension,
                               std::u16string_view filter = kSaveFilter);
 
-// The filter entry proposed for a drawing-mode position: the metafile for the vector modes.
-int FilterIndexForDrawingMode(int position);
-
 // A name whose extension is none of the types that can be saved.
 class EUnsupportedFileType : public Exception {
 public:
