@@ -103,11 +103,16 @@ TQrForm::TQrForm(TNppPlugin* plugin)
       lblForeground(Bind<TLabel>(IDC_LBLFOREGROUND)),
       clrbxForeground(Bind<TColorBox>(IDC_CLRBXFOREGROUND)),
       mmoEncodedData(Bind<TMemo>(IDC_MMOENCODEDDATA)) {
+    // Item heights first: a list's field may grow with them, and the layout sets the field.
+    cmbEncoding.SetItemHeight(kListItemHeight);
+    cbbErrorCorrectionLevel.SetItemHeight(kListItemHeight);
+    cbbDrawingMode.SetItemHeight(kListItemHeight);
+    clrbxBackground.SetItemHeight(kColorItemHeight);
+    clrbxForeground.SetItemHeight(kColorItemHeight);
     ApplyPixelLayout(Handle(), ThisModule(), IDD_QRFORM);
     ArrangePages();
 
     // The lists' entries and the colour boxes' defaults, as the layout gives them.
-    cmbEncoding.SetItemHeight(kListItemHeight);
     cmbEncoding.OnMeasureItem = [this](TComboBox& c, int i, int& h) {
         cmbEncodingMeasureItem(c, i, h);
     };
@@ -115,13 +120,9 @@ TQrForm::TQrForm(TNppPlugin* plugin)
         cmbEncodingDrawItem(c, i, r, s, p);
     };
     for (const char16_t* item : kEncodings) cmbEncoding.AddItem(item);
-    cbbErrorCorrectionLevel.SetItemHeight(kListItemHeight);
     for (const char16_t* item : kLevels) cbbErrorCorrectionLevel.AddItem(item);
-    cbbDrawingMode.SetItemHeight(kListItemHeight);
     for (const char16_t* item : kDrawingModes) cbbDrawingMode.AddItem(item);
-    clrbxBackground.SetItemHeight(kColorItemHeight);
     clrbxBackground.SetSelected(RGB(255, 255, 255));
-    clrbxForeground.SetItemHeight(kColorItemHeight);
     clrbxForeground.SetSelected(RGB(0, 0, 0));
 
     // Events, as the layout binds them.

@@ -45,6 +45,21 @@ private:
     const BYTE* at_;
 };
 
+// A closed drop-down list is as high as its field: the field's text height plus a border
+// that depends on the height itself, so correct until the whole is right.
+void SetFieldHeight(HWND comboBox, int height) {
+    // What a list reports back need not be what it was given, so step from what we gave.
+    auto requested = static_cast<int>(SendMessageW(comboBox, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RECT field{};
+        GetWindowRect(comboBox, &field);
+        const int error = height - (field.bottom - field.top);
+        if (error == 0) return;
+        requested += error;
+        SendMessageW(comboBox, CB_SETITEMHEIGHT, WPARAM(-1), requested);
+    }
+}
+
 }  // namespace
 
 int ScalePixels(int pixels) {
@@ -126,13 +141,6 @@ void ApplyPixelLayout(HWND form, HINSTANCE module, int dialogId, int dropHeight)
         const bool comboBox = _wcsicmp(className, L"ComboBox") == 0;
         SetWindowPos(control, nullptr, x, y, width, comboBox ? height + dropHeight : height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        if (comboBox) {
-            RECT field{};
-            GetWindowRect(control, &field);
-            const auto inner =
-                static_cast<int>(SendMessageW(control, CB_GETITEMHEIGHT, WPARAM(-1), 0));
-            const int border = (field.bottom - field.top) - inner;
-            SendMessageW(control, CB_SETITEMHEIGHT, WPARAM(-1), height - border);
-        }
+        if (comboBox) SetFieldHeight(control, height);
     }
 }

@@ -1,0 +1,437 @@
+// The QR dialog in-process, without an editor: its pixel layout, defaults, tab order and
+// access keys, which changes re-encode and which only repaint, the quiet-zone rules, a level
+// the text does not fit, the encoding list's headings, the preview's hint and cursor, the
+// first Alt and Escape.
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "Exception.h"
+#include "QRErrors.h"
+#include "QRFormResources.h"
+#include "QRFormUnit.h"
+
+namespace {
+
+void Drain() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) Application.HandleMessage();
+}
+
+class QRForm : public testing::Test {
+public:
+    void SetUp() override {
+        Application.Initialize();
+        Application.CaptureExceptions = true;
+        Application.OnException = [this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const Exception& e) {
+                errors.push_back(e.Message());
+            }
+        };
+        form = TForm::Create<TQrForm>(nullptr);
+        form->Generator->OnBeforeUpdate = [this](TQRCodeGenerator&) { ++encodings; };
+    }
+    void TearDown() override {
+        form.reset();
+        Application.OnException = nullptr;
+    }
+
+    void Open(const char16_t* text) {
+        form->SourceText = text;
+        form->cmbEncodingChange(nullptr);
+        form->Show();
+        Drain();
+    }
+    // What a user's choice in a list does: the selection, then the list's notification.
+    void Choose(TComboBox& list, int index) {
+        list.SetItemIndex(index);
+        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(list.Id(), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list.Handle()));
+    }
+    void Type(TEdit& edit, const char16_t* text) { edit.SetText(text); }
+    std::u16string Metrics() const { return form->lblQRMetrics.Text(); }
+    std::u16string Memo() const { return form->mmoEncodedData.Text(); }
+    bool PreviewInvalid() const {
+        RECT rect{};
+        return GetUpdateRect(form->pbPreview.Handle(), &rect, FALSE) != FALSE;
+    }
+    void ValidateAll() {
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    }
+
+    std::unique_ptr<TQrForm> form;
+    std::vector<std::u16string> errors;
+    int encodings = 0;
+};
+
+struct LayoutRow {
+    int id;
+    RECT rect;  // left, top, width, height; width 0: only the position is fixed
+};
+
+TEST_F(QRForm, LaysOutTheControlsInPixels) {
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, 550);
+    EXPECT_EQ(client.bottom, 358);
+    EXPECT_EQ(TControl(*form, form->Handle()).Text(), u"QR Code");
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form->Handle(), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+
+    // The page's controls sit on the page control's display area at 300, 27 (225 x 263).
+    const std::vector<LayoutRow> rows = {
+        {IDC_PGCQRDETAILS, {296, 5, 233, 289}},
+        {IDC_LBLENCODING, {8, 5, 0, 13}},
+        {IDC_CMBENCODING, {8, 24, 265, 21}},
+        {IDC_LBLQUIETZONE, {8, 61, 0, 13}},
+        {IDC_EDTQUIETZONE, {8, 80, 73, 21}},
+        {IDC_UDQUIETZONE, {81, 80, 16, 21}},
+        {IDC_LBLERRORCORRECTIONLEVEL, {128, 61, 0, 13}},
+        {IDC_CBBERRORCORRECTIONLEVEL, {128, 80, 145, 21}},
+        {IDC_LBLDRAWINGMODE, {8, 117, 0, 13}},
+        {IDC_CBBDRAWINGMODE, {8, 136, 265, 21}},
+        {IDC_LBLCORNER, {8, 176, 0, 13}},
+        {IDC_EDTCORNERTHICKNESS, {168, 172, 49, 21}},
+        {IDC_UDCORNERTHICKNESS, {217, 172, 16, 21}},
+        {IDC_GRPSAVETOFILE, {8, 208, 265, 130}},
+        {IDC_LBLSCALETOSAVE, {8 + 8, 208 + 16, 0, 13}},
+        {IDC_EDTSCALETOSAVE, {8 + 112, 208 + 12, 49, 21}},
+        {IDC_UDSCALETOSAVE, {8 + 161, 208 + 12, 16, 21}},
+        {IDC_EDTFILENAME, {8 + 8, 208 + 48, 193, 21}},
+        {IDC_BTNSAVETOFILE, {8 + 200, 208 + 47, 51, 21}},
+        {IDC_BTNCOPY, {8 + 8, 208 + 80, 249, 25}},
+        {IDC_PBPREVIEW, {300, 27, 225, 189}},
+        {IDC_LBLQRMETRICS, {300, 27 + 189, 225, 13}},
+        {IDC_PNLCOLORS, {300, 27 + 202, 225, 61}},
+        {IDC_BVLCOLORS, {300, 27 + 202, 225, 9}},
+        {IDC_LBLBACKGROUND, {300 + 8, 229 + 16, 0, 13}},
+        {IDC_CLRBXBACKGROUND, {300 + 80, 229 + 11, 137, 24}},
+        {IDC_LBLFOREGROUND, {300 + 8, 229 + 40, 0, 13}},
+        {IDC_CLRBXFOREGROUND, {300 + 80, 229 + 35, 137, 24}},
+        {IDC_MMOENCODEDDATA, {300, 27, 225, 263}},
+    };
+    for (const LayoutRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        RECT rect{};
+        GetWindowRect(GetDlgItem(form->Handle(), row.id), &rect);
+        MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, row.rect.left);
+        EXPECT_EQ(rect.top, row.rect.top);
+        if (row.rect.right != 0) {
+            EXPECT_EQ(rect.right - rect.left, row.rect.right);
+        }
+        EXPECT_EQ(rect.bottom - rect.top, row.rect.bottom);
+    }
+}
+
+TEST_F(QRForm, OpensWithTheDefaultsAndTheFirstEncoding) {
+    Open(u"Hello");
+    for (TComboBox* list :
+         {&form->cmbEncoding, &form->cbbErrorCorrectionLevel, &form->cbbDrawingMode}) {
+        EXPECT_EQ(list->ItemIndex(), 0);
+    }
+    EXPECT_EQ(form->cmbEncoding.Count(), 8);
+    EXPECT_EQ(form->cmbEncoding.Item(6), u"URL encoding");
+    EXPECT_EQ(form->cbbErrorCorrectionLevel.Item(3), u"H ~30% correction");
+    EXPECT_EQ(form->cbbDrawingMode.Count(), 6);
+    EXPECT_EQ(form->cbbDrawingMode.Item(5), u"Vector: region non-proportional");
+    EXPECT_EQ(form->edtQuietZone.Text(), u"4");
+    EXPECT_EQ(form->edtCornerThickness.Text(), u"0");
+    EXPECT_EQ(form->edtScaleToSave.Text(), u"10");
+    EXPECT_EQ(form->edtFileName.Text(), u"");
+    const std::vector<std::pair<TUpDown*, std::pair<int, int>>> ranges = {
+        {&form->udQuietZone, {0, 100}},
+        {&form->udCornerThickness, {0, 100}},
+        {&form->udScaleToSave, {1, 100}}};
+    for (const auto& [upDown, range] : ranges) {
+        int low = -1, high = -1;
+        SendMessageW(upDown->Handle(), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                     reinterpret_cast<LPARAM>(&high));
+        EXPECT_EQ(std::make_pair(low, high), range);
+    }
+    for (TEdit* edit : {&form->edtQuietZone, &form->edtCornerThickness, &form->edtScaleToSave}) {
+        EXPECT_NE(GetWindowLongPtrW(edit->Handle(), GWL_STYLE) & ES_NUMBER, 0);
+    }
+    EXPECT_EQ(form->clrbxBackground.Selected(), RGB(255, 255, 255));
+    EXPECT_EQ(form->clrbxBackground.Item(form->clrbxBackground.ItemIndex()), u"White");
+    EXPECT_EQ(form->clrbxForeground.Selected(), RGB(0, 0, 0));
+    EXPECT_EQ(form->clrbxForeground.Item(form->clrbxForeground.ItemIndex()), u"Black");
+    EXPECT_EQ(form->pgcQRDetails.ActivePage(), 0);
+    EXPECT_TRUE(IsWindowVisible(form->pbPreview.Handle()));
+    EXPECT_FALSE(IsWindowVisible(form->mmoEncodedData.Handle()));
+    EXPECT_EQ(Metrics(), u"29x29 (21x21)");
+    EXPECT_EQ(Memo(), u"Hello");
+    EXPECT_EQ(encodings, 1);
+    EXPECT_FALSE(form->AltKeySeen);
+}
+
+struct ChangeRow {
+    const char* name;
+    std::function<void(QRForm&, TQrForm&)> change;
+    bool encodes;
+    const char16_t* metrics;
+};
+
+TEST_F(QRForm, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
+    // 41 digits fill version 1 in Auto (numeric) mode; as ISO-8859-1 bytes they need
+    // version 3 at level L and version 5 at level H.
+    Open(u"12345678901234567890123456789012345678901");
+    ASSERT_EQ(Metrics(), u"29x29 (21x21)");
+    const std::vector<ChangeRow> rows = {
+        {"encoding", [](QRForm& t, TQrForm& f) { t.Choose(f.cmbEncoding, 3); }, true,
+         u"37x37 (29x29)"},
+        {"level", [](QRForm& t, TQrForm& f) { t.Choose(f.cbbErrorCorrectionLevel, 3); }, true,
+         u"45x45 (37x37)"},
+        {"quiet zone", [](QRForm& t, TQrForm& f) { t.Type(f.edtQuietZone, u"2"); }, true,
+         u"41x41 (37x37)"},
+        {"drawing mode", [](QRForm& t, TQrForm& f) { t.Choose(f.cbbDrawingMode, 3); }, false,
+         u"41x41 (37x37)"},
+        {"corner", [](QRForm& t, TQrForm& f) { t.Type(f.edtCornerThickness, u"7"); }, false,
+         u"41x41 (37x37)"},
+        {"background", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxBackground, 12); }, false,
+         u"41x41 (37x37)"},
+        {"foreground", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxForeground, 5); }, false,
+         u"41x41 (37x37)"},
+    };
+    for (const ChangeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int before = encodings;
+        const std::u16string memo = Memo();
+        ValidateAll();
+        row.change(*this, *form);
+        EXPECT_EQ(encodings - before, row.encodes ? 1 : 0);
+        EXPECT_EQ(Metrics(), row.metrics);
+        if (!row.encodes) {
+            EXPECT_TRUE(PreviewInvalid());
+            EXPECT_EQ(Memo(), memo);
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {
+    Open(u"Hello");
+    Type(form->edtQuietZone, u"150");  // rejected by the generator: the old zone stays
+    EXPECT_EQ(Metrics(), u"29x29 (21x21)");
+    EXPECT_EQ(form->udQuietZone.Position(), 100);
+    Type(form->edtQuietZone, u"0");
+    EXPECT_EQ(Metrics(), u"21x21 (21x21)");
+    Type(form->edtQuietZone, u"");
+    EXPECT_EQ(Metrics(), u"29x29 (21x21)");
+    Type(form->edtQuietZone, u"99999999999");  // beyond 32 bits: the default
+    EXPECT_EQ(form->Generator->QuietZone(), 4);
+    // The up-down keeps its last position when the edit holds no number.
+    Type(form->edtCornerThickness, u"12");
+    EXPECT_EQ(form->udCornerThickness.Position(), 12);
+    Type(form->edtCornerThickness, u"");
+    EXPECT_EQ(form->udCornerThickness.Position(), 12);
+}
+
+TEST_F(QRForm, ALevelTheTextDoesNotFitKeepsTheLastSymbol) {
+    // 2000 bytes fit a version-33 symbol at level L, and no symbol at level H.
+    const std::u16string text(2000, u'a');
+    form->SourceText = text;
+    form->cmbEncodingChange(nullptr);
+    const std::u16string metrics = Metrics();
+    ASSERT_EQ(metrics, u"157x157 (149x149)");
+    Choose(form->cbbErrorCorrectionLevel, 3);
+    ASSERT_EQ(errors, std::vector<std::u16string>{u"Trying to store too many bytes"});
+    EXPECT_EQ(Metrics(), metrics);
+    EXPECT_EQ(Memo(), u"");
+    EXPECT_EQ(form->Generator->Columns(), 157);  // the preview still has the last symbol
+    EXPECT_TRUE(form->Generator->IsDark(4, 4));
+    Choose(form->cbbErrorCorrectionLevel, 0);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Metrics(), metrics);
+    EXPECT_EQ(Memo(), text);
+}
+
+TEST_F(QRForm, FirstEncodingOfATextThatFitsNothingRaises) {
+    form->SourceText = std::u16string(3000, u'a');
+    EXPECT_THROW(form->cmbEncodingChange(nullptr), EQRMatrixTooLarge);
+    EXPECT_EQ(Memo(), u"");
+}
+
+TEST_F(QRForm, EncodingListHasTwoHeadingsAboveItsGroups) {
+    Open(u"Hello");
+    const std::vector<int> heights = {26, 13, 13, 13, 13, 13, 26, 13};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(SendMessageW(form->cmbEncoding.Handle(), CB_GETITEMHEIGHT, i, 0), heights[i])
+            << i;
+    }
+    // Drawn in the drop-down, "Auto" has the heading's button-face strip above it; in the
+    // closed list's field it has none.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 26);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT rect{0, 0, 120, 26};
+    const COLORREF white = RGB(255, 255, 255);
+    for (const UINT state : {0u, static_cast<UINT>(ODS_COMBOBOXEDIT)}) {
+        TItemPainter painter(dc, white, RGB(0, 0, 0));
+        form->cmbEncodingDrawItem(form->cmbEncoding, 0, rect, state, painter);
+        const COLORREF top = GetPixel(dc, 1, 1);
+        EXPECT_EQ(top, state == 0 ? GetSysColor(COLOR_BTNFACE) : white) << state;
+        EXPECT_EQ(GetPixel(dc, 119, 25), white);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(QRForm, DrawingModeChoosesTheSaveFileType) {
+    Open(u"Hello");
+    const std::vector<int> filters = {1, 1, 2, 2, 2, 2};
+    for (int mode : {2, 0, 3, 1, 4, 5, 0}) {
+        Choose(form->cbbDrawingMode, mode);
+        EXPECT_EQ(form->SaveFilterIndex, filters[static_cast<size_t>(mode)]) << mode;
+    }
+}
+
+TEST_F(QRForm, PreviewShowsHandCursorAndHintWhileTheMouseIsOverIt) {
+    Open(u"Hello");
+    HWND preview = form->pbPreview.Handle();
+    SendMessageW(preview, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(form->pbPreview.Cursor(), LoadCursorW(nullptr, IDC_HAND));
+    EXPECT_EQ(form->pbPreview.Hint(), u"Open in new window");
+    EXPECT_TRUE(form->pbPreview.ShowHint());
+    SendMessageW(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+    SendMessageW(preview, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(form->pbPreview.Cursor(), nullptr);
+    EXPECT_EQ(form->pbPreview.Hint(), u"");
+    EXPECT_FALSE(form->pbPreview.ShowHint());
+}
+
+TEST_F(QRForm, FirstAltRepaintsEverythingOnceAndEscapeCloses) {
+    Open(u"Hello");
+    int visible = 0;
+    auto invalidControls = [&] {
+        int count = 0;
+        visible = 0;
+        for (int id = IDC_PGCQRDETAILS; id <= IDC_MMOENCODEDDATA; ++id) {
+            HWND control = GetDlgItem(form->Handle(), id);
+            if (!IsWindowVisible(control)) continue;
+            ++visible;
+            RECT rect{};
+            if (GetUpdateRect(control, &rect, FALSE)) ++count;
+        }
+        return count;
+    };
+    WORD key = VK_MENU;
+    ValidateAll();
+    form->FormKeyDown(*form, key, ssAlt);
+    EXPECT_TRUE(form->AltKeySeen);
+    EXPECT_EQ(invalidControls(), visible);
+    EXPECT_EQ(visible, IDC_MMOENCODEDDATA - IDC_PGCQRDETAILS);  // all but the hidden page's
+    ValidateAll();
+    form->FormKeyDown(*form, key, ssAlt);
+    EXPECT_EQ(invalidControls(), 0);
+    EXPECT_EQ(key, VK_MENU);
+
+    // Escape reaches the form first (key preview) and ends it with a cancelled result.
+    PostMessageW(form->cmbEncoding.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Drain();
+    EXPECT_EQ(form->ModalResult(), mrCancel);
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(QRForm, TabOrderAndAccessKeys) {
+    Open(u"Hello");
+    const std::vector<int> order = {
+        IDC_PGCQRDETAILS,   IDC_CLRBXBACKGROUND,    IDC_CLRBXFOREGROUND,
+        IDC_CMBENCODING,    IDC_EDTQUIETZONE,       IDC_CBBERRORCORRECTIONLEVEL,
+        IDC_CBBDRAWINGMODE, IDC_EDTCORNERTHICKNESS, IDC_EDTSCALETOSAVE,
+        IDC_EDTFILENAME,    IDC_BTNSAVETOFILE,      IDC_BTNCOPY};
+    HWND control = GetDlgItem(form->Handle(), IDC_PGCQRDETAILS);
+    std::vector<int> seen;
+    for (size_t i = 0; i < order.size(); ++i) {
+        seen.push_back(GetDlgCtrlID(control));
+        control = GetNextDlgTabItem(form->Handle(), control, FALSE);
+    }
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(GetDlgCtrlID(control), IDC_PGCQRDETAILS);
+
+    struct KeyRow {
+        wchar_t key;
+        int focused;
+    };
+    const std::vector<KeyRow> keys = {
+        {L'q', IDC_EDTQUIETZONE},
+        {L'e', IDC_CMBENCODING},
+        {L'c', IDC_CBBERRORCORRECTIONLEVEL},
+        {L'd', IDC_CBBDRAWINGMODE},
+        {L'l', IDC_EDTCORNERTHICKNESS},
+        {L's', IDC_EDTSCALETOSAVE},
+        {L'b', IDC_CLRBXBACKGROUND},
+        {L'f', IDC_CLRBXFOREGROUND},
+        {L'n', IDC_PGCQRDETAILS},
+        {L'p', IDC_PGCQRDETAILS},
+    };
+    SetForegroundWindow(form->Handle());
+    for (const KeyRow& row : keys) {
+        SCOPED_TRACE(static_cast<char>(row.key));
+        PostMessageW(GetFocus(), WM_SYSCHAR, row.key, 1 << 29);
+        Drain();
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), row.focused);
+        if (row.key == L'n') {
+            EXPECT_EQ(form->pgcQRDetails.ActivePage(), 1);
+            EXPECT_TRUE(IsWindowVisible(form->mmoEncodedData.Handle()));
+            EXPECT_FALSE(IsWindowVisible(form->pbPreview.Handle()));
+            EXPECT_EQ(Memo(), u"Hello");
+        }
+    }
+    EXPECT_EQ(form->pgcQRDetails.ActivePage(), 0);
+}
+
+TEST_F(QRForm, CustomColourComesFromTheChooser) {
+    Open(u"Hello");
+    TColorBox& box = form->clrbxForeground;
+    std::vector<COLORREF> offered;
+    bool accept = false;
+    int changes = 0;
+    box.OnChange = [&, handler = box.OnChange](TControl& sender) {
+        ++changes;
+        handler(sender);
+    };
+    box.OnChooseColor = [&](TColorBox&, COLORREF& color) {
+        offered.push_back(color);
+        color = RGB(12, 34, 56);
+        return accept;
+    };
+    Choose(box, 0);  // "Custom...", cancelled: the colour stays black
+    Drain();
+    EXPECT_EQ(box.Selected(), RGB(0, 0, 0));
+    EXPECT_EQ(box.Item(box.ItemIndex()), u"Black");
+    EXPECT_EQ(changes, 0);
+    accept = true;
+    Choose(box, 0);
+    Drain();
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(box.ItemIndex(), 0);
+    EXPECT_EQ(box.Selected(), RGB(12, 34, 56));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box.Item(0), u"Custom...");
+}
+
+TEST_F(QRForm, EncodedDataShowsLineBreaksAsLines) {
+    Open(u"one\ntwo\r\nthree");
+    EXPECT_EQ(Memo(), u"one\r\ntwo\r\nthree");
+    EXPECT_EQ(SendMessageW(form->mmoEncodedData.Handle(), EM_GETLINECOUNT, 0, 0), 3);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Whole-program tests of Pixelgram.dll: the stand-in editor with the real library, the QR
+// dialog found and driven as a user would drive it (list choices and typing arrive as the
+// controls' own notifications), the screen read back with the zbarimg decoder, and message
+// boxes found by caption. Every wait has a time-out.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HostDriver.h"
+
+namespace pixelgram {
+
+constexpr int kEncodeCommand = 0;
+constexpr int kAboutCommand = 1;
+
+// The editor with Pixelgram.dll loaded; args are further editor options.
+std::unique_ptr<hostdriver::THost> StartPixelgram(std::vector<std::wstring> args = {});
+std::wstring PixelgramLibrary();
+
+// Polls until done() holds; false after the time-out.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeout = hostdriver::kWait);
+
+// Runs the encode command from the editor's Plugins menu and waits for the QR dialog.
+HWND OpenQrDialog(hostdriver::THost& host);
+// The text of the dialog's control with that ID.
+std::wstring ControlText(HWND dialog, int id);
+// Waits until the control's text equals text; returns the last text seen.
+std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text);
+// Picks an entry of a drop-down list as a click would: selection, then the notification
+// (posted, so that an error box it opens does not block the test).
+void ChooseEntry(HWND dialog, int id, int index);
+int SelectedEntry(HWND dialog, int id);
+// Replaces an edit's text, which notifies its change.
+void TypeText(HWND dialog, int id, const std::wstring& text);
+
+// Runs a program of the machine (a Linux one under Wine) and waits; its exit code.
+std::optional<DWORD> RunProgram(const std::wstring& commandLine, DWORD timeout = 20000);
+// A file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
+// A screenshot of the whole display, decoded; the payload of the one symbol found, as bytes.
+std::optional<std::string> DecodeScreen();
+
+// A message box of the editor's process with that caption, and its text.
+HWND WaitForMessageBox(hostdriver::THost& host, const std::wstring& caption,
+                       DWORD timeout = hostdriver::kWait);
+std::wstring MessageBoxText(HWND box);
+// Presses a button of a message box (IDOK, IDCANCEL).
+void PressButton(HWND box, int id);
+
+}  // namespace pixelgram
