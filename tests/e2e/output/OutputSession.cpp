@@ -91,6 +91,8 @@ BOOL CALLBACK FindOther(HWND window, LPARAM context) {
 
 }  // namespace
 
+bool RunShellScript(const std::string& script, DWORD timeout) { return RunShell(script, timeout); }
+
 TScratchFolder::TScratchFolder(const std::string& name)
     : unix_("/tmp/pixelgram-" + name + "-" + UniqueStem()) {
     RunShell("rm -rf '" + unix_ + "' && mkdir -p '" + unix_ + "'");

@@ -66,6 +66,9 @@ TSaveOutcome CompleteSaveDialog(hostdriver::THost& host, HWND saveDialog,
                                 const std::wstring& name,
                                 std::optional<int> fileType = std::nullopt);
 
+// Runs a shell script of the machine and waits for it to end; true when it succeeded.
+bool RunShellScript(const std::string& script, DWORD timeout = 30000);
+
 // ---- Pictures ----
 
 struct TPicture {
