@@ -21,9 +21,4 @@ function(pixelgram_add_test target)
   add_test(NAME ${target}
            COMMAND ${target} --gtest_output=xml:${PIXELGRAM_TEST_RESULTS}/${target}.xml)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "PIXELGRAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  # Whole-program tests share the one display: they show windows, use the clipboard and read
-  # the screen, so they take turns.
-  if(target MATCHES "^e2e_")
-    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK desktop)
-  endif()
 endfunction()

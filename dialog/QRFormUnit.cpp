@@ -333,7 +333,17 @@ void TQrForm::FormKeyDown(TForm&, WORD& key, unsigned shift) {
         InvalidateAll(Handle());
         AltKeySeen = true;
     }
-    if (key == VK_ESCAPE) Close();
+    // Escape in an open drop-down list only closes the list.
+    if (key == VK_ESCAPE && !AnyListDroppedDown()) Close();
+}
+
+bool TQrForm::AnyListDroppedDown() const {
+    const TComboBox* lists[] = {&cmbEncoding, &cbbErrorCorrectionLevel, &cbbDrawingMode,
+                                &clrbxBackground, &clrbxForeground};
+    for (const TComboBox* list : lists) {
+        if (list->DroppedDown()) return true;
+    }
+    return false;
 }
 
 bool TQrForm::ControlKeyHook(HWND control, const MSG& msg) {

@@ -93,5 +93,6 @@ private:
     void UpdateQRCode();
     void ArrangePages();
     void InvalidateAll(HWND window);
+    bool AnyListDroppedDown() const;
     void BindOutputEvents();
 };

@@ -48,24 +48,23 @@ TColorBox::TColorBox(TForm& form, HWND handle) : TComboBox(form, handle) {
     SetSelected(RGB(0, 0, 0));
 }
 
-COLORREF TColorBox::Selected() const {
-    const int index = ItemIndex();
-    return index < 0 ? RGB(0, 0, 0) : static_cast<COLORREF>(ItemData(index));
+void TColorBox::Commit(int index) {
+    lastIndex_ = index;
+    selected_ = static_cast<COLORREF>(ItemData(index));
+    Invalidate();
 }
 
 void TColorBox::SetSelected(COLORREF color) {
     for (int i = 1; i < Count(); ++i) {
         if (static_cast<COLORREF>(ItemData(i)) == color) {
             SetItemIndex(i);
-            lastIndex_ = i;
-            Invalidate();
+            Commit(i);
             return;
         }
     }
     SendMessageW(Handle(), CB_SETITEMDATA, kCustom, static_cast<LPARAM>(color));
     SetItemIndex(kCustom);
-    lastIndex_ = kCustom;
-    Invalidate();
+    Commit(kCustom);
 }
 
 void TColorBox::SelectionChanged() {
@@ -73,7 +72,7 @@ void TColorBox::SelectionChanged() {
         PostMessageW(Handle(), CM_CHOOSECUSTOM, 0, 0);
         return;
     }
-    lastIndex_ = ItemIndex();
+    Commit(ItemIndex());
     TComboBox::SelectionChanged();
 }
 
@@ -96,8 +95,7 @@ LRESULT TColorBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     COLORREF color = static_cast<COLORREF>(ItemData(kCustom));
     if (ChooseCustomColor(color)) {
         SendMessageW(Handle(), CB_SETITEMDATA, kCustom, static_cast<LPARAM>(color));
-        lastIndex_ = kCustom;
-        Invalidate();
+        Commit(kCustom);
         TComboBox::SelectionChanged();
     } else {
         SetItemIndex(lastIndex_);  // cancelled: the colour stays what it was

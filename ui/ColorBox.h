@@ -9,8 +9,9 @@ class TColorBox : public TComboBox {
 public:
     TColorBox(TForm& form, HWND handle);
 
-    // The selected entry's colour (0x00BBGGRR); black when nothing is selected.
-    COLORREF Selected() const;
+    // The chosen colour (0x00BBGGRR). While the custom entry waits for the chooser it is
+    // still the colour chosen before.
+    COLORREF Selected() const { return selected_; }
     // Selects the entry of that colour, or puts the colour into the custom entry.
     void SetSelected(COLORREF color);
 
@@ -24,6 +25,8 @@ protected:
 
 private:
     bool ChooseCustomColor(COLORREF& color);
+    void Commit(int index);
     int lastIndex_ = -1;
+    COLORREF selected_ = 0;
     COLORREF customColors_[16] = {};
 };

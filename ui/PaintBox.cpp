@@ -79,6 +79,12 @@ LRESULT TPaintBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Handle(), 0};
                 TrackMouseEvent(&track);
                 if (OnMouseEnter) OnMouseEnter(*this);
+                // The tooltip saw this move before the hint was switched on: show it again.
+                if (tooltip_ && showHint_) {
+                    MSG move{Handle(), msg, wParam, lParam, 0, {}};
+                    SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0,
+                                 reinterpret_cast<LPARAM>(&move));
+                }
             }
             break;
         case WM_MOUSELEAVE:

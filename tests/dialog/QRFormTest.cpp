@@ -3,9 +3,10 @@
 // the text does not fit, the encoding list's headings, the preview's hint and cursor, the
 // first Alt and Escape.
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
@@ -343,6 +344,16 @@ TEST_F(QRForm, FirstAltRepaintsEverythingOnceAndEscapeCloses) {
     EXPECT_EQ(invalidControls(), 0);
     EXPECT_EQ(key, VK_MENU);
 
+    // Escape in an open list closes only the list.
+    SetForegroundWindow(form->Handle());
+    SetFocus(form->cbbDrawingMode.Handle());
+    SendMessageW(form->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(form->cbbDrawingMode.DroppedDown());
+    key = VK_ESCAPE;
+    form->FormKeyDown(*form, key, ssNone);
+    EXPECT_EQ(form->ModalResult(), mrNone);
+    SendMessageW(form->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+
     // Escape reaches the form first (key preview) and ends it with a cancelled result.
     PostMessageW(form->cmbEncoding.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     Drain();
@@ -408,7 +419,9 @@ TEST_F(QRForm, CustomColourComesFromTheChooser) {
         ++changes;
         handler(sender);
     };
-    box.OnChooseColor = [&](TColorBox&, COLORREF& color) {
+    box.OnChooseColor = [&](TColorBox& sender, COLORREF& color) {
+        // While the chooser is open the preview still uses the colour chosen before.
+        EXPECT_EQ(sender.Selected(), RGB(0, 0, 0));
         offered.push_back(color);
         color = RGB(12, 34, 56);
         return accept;

@@ -1,5 +1,6 @@
 #include "PixelgramSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -52,7 +53,15 @@ HWND OpenQrDialog(hostdriver::THost& host) {
 }
 
 std::wstring ControlText(HWND dialog, int id) {
-    return hostdriver::WindowText(GetDlgItem(dialog, id));
+    HWND control = GetDlgItem(dialog, id);
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, hostdriver::kWait, &length);
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, hostdriver::kWait, &copied);
+    text.resize(std::min<size_t>(copied, length));
+    return text;
 }
 
 std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text) {
@@ -64,10 +73,17 @@ std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text) {
     return seen;
 }
 
-void ChooseEntry(HWND dialog, int id, int index) {
+void ChooseEntry(HWND dialog, int id, int index, bool wait) {
     HWND list = GetDlgItem(dialog, id);
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    const WPARAM command = MAKEWPARAM(id, CBN_SELCHANGE);
+    if (!wait) {
+        PostMessageW(dialog, WM_COMMAND, command, reinterpret_cast<LPARAM>(list));
+        return;
+    }
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(dialog, WM_COMMAND, command, reinterpret_cast<LPARAM>(list), SMTO_NORMAL,
+                        hostdriver::kWait, &answer);
 }
 
 int SelectedEntry(HWND dialog, int id) {
@@ -78,39 +94,73 @@ void TypeText(HWND dialog, int id, const std::wstring& text) {
     SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-std::optional<DWORD> RunProgram(const std::wstring& commandLine, DWORD timeout) {
+bool StartProgram(const std::wstring& commandLine) {
     std::wstring line = commandLine;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        return std::nullopt;
+        return false;
     }
     CloseHandle(process.hThread);
-    std::optional<DWORD> code;
-    if (WaitForSingleObject(process.hProcess, timeout) == WAIT_OBJECT_0) {
-        DWORD exitCode = 0;
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        code = exitCode;
-    }
     CloseHandle(process.hProcess);
-    return code;
+    return true;
 }
 
-std::optional<std::string> DecodeScreen() {
+namespace {
+
+// The window's rectangle on the display, as ImageMagick's geometry.
+std::string CropOption(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top) +
+           "+" + std::to_string(rect.left) + "+" + std::to_string(rect.top);
+}
+
+// Runs a shell script of the machine and waits for it. Wine starts Linux programs without a
+// handle one can wait on, so the script reports its exit status in a file.
+bool RunShell(const std::string& script) {
+    const std::string status = UnixTempFile("status", ".txt");
+    const std::wstring statusPath = hostdriver::WinePath(status);
+    DeleteFileW(statusPath.c_str());
+    const std::string line =
+        "(" + script + "); echo $? > " + status + ".part && mv " + status + ".part " + status;
+    const std::wstring command = L"/bin/sh -c \"" + std::wstring(line.begin(), line.end()) + L"\"";
+    if (!StartProgram(command)) return false;
+    std::string result;
+    WaitUntil([&] { return !(result = ReadFileBytes(statusPath)).empty(); }, 20000);
+    return result == "0\n";
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeWindow(HWND window) {
+    // A window that has just appeared may not have painted yet: look again for a while.
+    std::optional<std::string> payload;
+    WaitUntil([&] { return (payload = DecodeWindowOnce(window)).has_value(); }, 8000);
+    return payload;
+}
+
+std::optional<std::string> DecodeWindowOnce(HWND window) {
     const std::string shot = UnixTempFile("screen", ".png");
     const std::string payload = UnixTempFile("payload", ".bin");
-    const std::string script = "import -window root " + shot + " && zbarimg -q --raw -Sbinary " +
-                               shot + " > " + payload + " 2>/dev/null";
-    const std::wstring command =
-        L"/bin/sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
-    const std::optional<DWORD> code = RunProgram(command);
-    if (!code || *code != 0) return std::nullopt;
+    if (!RunShell("import -window root -crop " + CropOption(window) + " " + shot +
+                  " && zbarimg -q --raw -Sbinary " + shot + " > " + payload + " 2>/dev/null")) {
+        return std::nullopt;
+    }
     std::string text = ReadFileBytes(hostdriver::WinePath(payload));
     // zbarimg ends its raw output with one line feed.
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
+}
+
+std::string CaptureWindow(HWND window) {
+    const std::string pixels = UnixTempFile("pixels", ".rgb");
+    if (!RunShell("import -window root -crop " + CropOption(window) + " -depth 8 rgb:" + pixels)) {
+        return {};
+    }
+    return ReadFileBytes(hostdriver::WinePath(pixels));
 }
 
 HWND WaitForMessageBox(hostdriver::THost& host, const std::wstring& caption, DWORD timeout) {

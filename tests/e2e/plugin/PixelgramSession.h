@@ -32,19 +32,25 @@ HWND OpenQrDialog(hostdriver::THost& host);
 std::wstring ControlText(HWND dialog, int id);
 // Waits until the control's text equals text; returns the last text seen.
 std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text);
-// Picks an entry of a drop-down list as a click would: selection, then the notification
-// (posted, so that an error box it opens does not block the test).
-void ChooseEntry(HWND dialog, int id, int index);
+// Picks an entry of a drop-down list as a click would: selection, then the notification.
+// It waits until the dialog has handled it, unless wait is false (for a choice that opens
+// an error box, which would block the test until closed).
+void ChooseEntry(HWND dialog, int id, int index, bool wait = true);
 int SelectedEntry(HWND dialog, int id);
 // Replaces an edit's text, which notifies its change.
 void TypeText(HWND dialog, int id, const std::wstring& text);
 
-// Runs a program of the machine (a Linux one under Wine) and waits; its exit code.
-std::optional<DWORD> RunProgram(const std::wstring& commandLine, DWORD timeout = 20000);
+// Starts a program of the machine (a Linux one under Wine too) without waiting for it.
+bool StartProgram(const std::wstring& commandLine);
 // A file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::wstring& path);
-// A screenshot of the whole display, decoded; the payload of the one symbol found, as bytes.
-std::optional<std::string> DecodeScreen();
+// A screenshot of a window's area of the display, decoded: the payload of the symbol found,
+// as bytes. Nothing when the shot fails or no symbol is found.
+// A window still to be painted is given a few seconds.
+std::optional<std::string> DecodeWindow(HWND window);
+std::optional<std::string> DecodeWindowOnce(HWND window);
+// The pixels of a window's area of the display, as raw RGB bytes.
+std::string CaptureWindow(HWND window);
 
 // A message box of the editor's process with that caption, and its text.
 HWND WaitForMessageBox(hostdriver::THost& host, const std::wstring& caption,

@@ -1,0 +1,285 @@
+// The QR dialog of Pixelgram.dll in the stand-in editor, driven as a user would: the
+// selection opened from the menu or the toolbar, the preview read back from the display by
+// an independent decoder, the options changed, errors reported, the dialog closed and opened
+// again.
+
+#include <gtest/gtest.h>
+
+#include "PixelgramSession.h"
+#include "QRFormResources.h"
+
+using namespace pixelgram;
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// A URL-encoded payload read back: %XX is the byte XX, + a space.
+std::string PercentDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+HWND Preview(HWND dialog) { return GetDlgItem(dialog, IDC_PBPREVIEW); }
+
+struct DecodeRow {
+    const char* name;
+    std::wstring selection;  // the editor's --text, with its escapes
+    int encoding;
+    std::string payload;  // the bytes the symbol must hold; empty: see the URL case
+};
+
+TEST(QrDialog, PreviewDecodesToTheSelectedText) {
+    const std::wstring cyrillic =
+        L"\\u041F\\u0440\\u0438\\u0432\\u0435\\u0442, \\u043C\\u0438\\u0440";
+    const std::wstring cyrillicText = L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440";
+    const std::vector<DecodeRow> rows = {
+        {"ascii", L"Hello, world", 0, "Hello, world"},
+        {"utf-8", cyrillic, 4, Utf8(cyrillicText)},
+        // Windows-1251: the letters are the bytes CF F0 E8 E2 E5 F2 and EC E8 F0.
+        {"windows-1251", cyrillic, 7, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0"},
+        {"url", L"https://example.com/a b?x=\\u00FC&y=1", 6, ""},
+    };
+    for (const DecodeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto host = StartPixelgram({L"--text", row.selection});
+        ASSERT_TRUE(host->Ready());
+        HWND dialog = OpenQrDialog(*host);
+        ASSERT_NE(dialog, nullptr);
+        if (row.encoding != 0) ChooseEntry(dialog, IDC_CMBENCODING, row.encoding);
+        EXPECT_EQ(SelectedEntry(dialog, IDC_CMBENCODING), row.encoding);
+        const std::optional<std::string> payload = DecodeWindow(Preview(dialog));
+        ASSERT_TRUE(payload);
+        if (row.encoding == 6) {
+            // Kept up to the scheme's colon, the rest percent-encoded from UTF-8.
+            const std::string encoded = Utf8(ControlText(dialog, IDC_MMOENCODEDDATA));
+            EXPECT_EQ(*payload, encoded);
+            EXPECT_EQ(payload->rfind("https:", 0), 0u);
+            EXPECT_NE(payload->find('%'), std::string::npos);
+            EXPECT_EQ(PercentDecode(*payload), Utf8(L"https://example.com/a b?x=\u00FC&y=1"));
+        } else {
+            EXPECT_EQ(*payload, row.payload);
+        }
+    }
+}
+
+TEST(QrDialog, OpensFromTheToolbarWithTheDefaults) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    // A click on the toolbar's only button, at its middle.
+    HWND toolbar = FindWindowExW(host->MainWindow(), nullptr, L"ToolbarWindow32", nullptr);
+    ASSERT_NE(toolbar, nullptr);
+    RECT bar{};
+    GetWindowRect(toolbar, &bar);
+    const POINT button{bar.left + 12, bar.top + 12};
+    SetCursorPos(button.x, button.y);
+    ASSERT_TRUE(WaitUntil([&] {
+        POINT at{};
+        GetCursorPos(&at);
+        return at.x == button.x && at.y == button.y;
+    }));
+    INPUT clicks[3] = {};
+    for (INPUT& input : clicks) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = button.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = button.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, clicks, sizeof(INPUT));
+    HWND dialog = host->WaitForWindow(L"QR Code");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"Hello, world");
+    for (int list : {IDC_CMBENCODING, IDC_CBBERRORCORRECTIONLEVEL, IDC_CBBDRAWINGMODE}) {
+        EXPECT_EQ(SelectedEntry(dialog, list), 0) << list;
+    }
+    EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), L"4");
+    EXPECT_EQ(ControlText(dialog, IDC_EDTCORNERTHICKNESS), L"0");
+    EXPECT_EQ(ControlText(dialog, IDC_EDTSCALETOSAVE), L"10");
+    EXPECT_EQ(SelectedEntry(dialog, IDC_CLRBXBACKGROUND), 16);  // White
+    EXPECT_EQ(SelectedEntry(dialog, IDC_CLRBXFOREGROUND), 1);   // Black
+    EXPECT_TRUE(IsWindowVisible(Preview(dialog)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_MMOENCODEDDATA)));
+    // The dialog keeps the editor's standard colours: no theming is asked for.
+    for (const std::string& line : host->Log())
+        EXPECT_EQ(line.rfind("theme", 0), std::string::npos);
+}
+
+TEST(QrDialog, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
+    // 23 bytes: version 2 at levels L and M, version 3 at level Q.
+    const std::string text = "Hello, wonderful world!";
+    auto host = StartPixelgram({L"--text", std::wstring(text.begin(), text.end())});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"33x33 (25x25)"), L"33x33 (25x25)");
+
+    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 2);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"37x37 (29x29)"), L"37x37 (29x29)");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"2");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"33x33 (29x29)"), L"33x33 (29x29)");
+    EXPECT_EQ(DecodeWindow(Preview(dialog)), text);
+    // Alphanumeric mode keeps only its own characters (here H and two spaces): a smaller symbol.
+    ChooseEntry(dialog, IDC_CMBENCODING, 2);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"25x25 (21x21)"), L"25x25 (21x21)");
+    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"H  ");
+    ChooseEntry(dialog, IDC_CMBENCODING, 0);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"33x33 (29x29)"), L"33x33 (29x29)");
+
+    // Colours, corner bars and drawing mode: another picture of the same symbol.
+    const std::string before = CaptureWindow(Preview(dialog));
+    ChooseEntry(dialog, IDC_CLRBXBACKGROUND, 12);  // Yellow
+    ChooseEntry(dialog, IDC_CLRBXFOREGROUND, 5);   // Navy
+    TypeText(dialog, IDC_EDTCORNERTHICKNESS, L"6");
+    ChooseEntry(dialog, IDC_CBBDRAWINGMODE, 4);  // region, proportional
+    ASSERT_TRUE(WaitUntil([&] { return SelectedEntry(dialog, IDC_CBBDRAWINGMODE) == 4; }));
+    std::string after;
+    EXPECT_TRUE(WaitUntil([&] {
+        after = CaptureWindow(Preview(dialog));
+        return !after.empty() && after != before;
+    }));
+    // Yellow (255, 255, 0) at the top-left corner, outside the symbol.
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after.substr(0, 3), std::string("\xFF\xFF\x00", 3));
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"33x33 (29x29)");
+    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), std::wstring(text.begin(), text.end()));
+    EXPECT_EQ(DecodeWindow(Preview(dialog)), text);
+}
+
+TEST(QrDialog, QuietZoneAsTyped) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"1");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"23x23 (21x21)"), L"23x23 (21x21)");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"150");  // out of range: the zone stays
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"23x23 (21x21)");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"");  // empty: the default, 4
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+}
+
+TEST(QrDialog, ALevelTheTextDoesNotFitReportsAndKeepsTheLastSymbol) {
+    // 1300 digits as ISO-8859-1 bytes fit version 26 at level L, and no symbol at level H.
+    const std::wstring digits(1300, L'7');
+    auto host = StartPixelgram({L"--text", digits});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    ChooseEntry(dialog, IDC_CMBENCODING, 3);  // ISO-8859-1: bytes
+    const std::wstring metrics = L"129x129 (121x121)";
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, metrics), metrics);
+    const std::string before = CaptureWindow(Preview(dialog));
+
+    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 3, false);
+    HWND box = WaitForMessageBox(*host, L"Pixelgram");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), L"Trying to store too many bytes");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), metrics);
+    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"");
+    EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(Preview(dialog)) == before; }));
+
+    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 0);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, digits), digits);
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), metrics);
+    EXPECT_EQ(host->WaitForWindow(L"Pixelgram", true, 0), nullptr);
+}
+
+TEST(QrDialog, EscapeAndTheCloseBoxEndItAndNothingSurvives) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    const std::vector<std::pair<const char*, void (*)(HWND)>> closes = {
+        {"escape",
+         [](HWND dialog) {
+             PostMessageW(GetDlgItem(dialog, IDC_CMBENCODING), WM_KEYDOWN, VK_ESCAPE, 0);
+         }},
+        {"close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        HWND dialog = OpenQrDialog(*host);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+        EXPECT_EQ(SelectedEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL), 0);
+        EXPECT_EQ(SelectedEntry(dialog, IDC_CLRBXFOREGROUND), 1);
+        EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), L"4");
+        // Options the next opening must not see.
+        ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 3);
+        ChooseEntry(dialog, IDC_CLRBXFOREGROUND, 10);
+        TypeText(dialog, IDC_EDTQUIETZONE, L"9");
+        EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"43x43 (25x25)"), L"43x43 (25x25)");
+        close(dialog);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    }
+    for (const std::string& line : host->Log())
+        EXPECT_EQ(line.rfind("theme", 0), std::string::npos);
+}
+
+TEST(QrDialog, CustomColourOpensTheSystemColourChooser) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    ChooseEntry(dialog, IDC_CLRBXBACKGROUND, 0, false);  // "Custom..."
+    HWND chooser = host->WaitForWindow(L"Color");
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(GetWindow(chooser, GW_OWNER), dialog);
+    PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+    // Cancelled: the background is white again, and the preview was never drawn otherwise.
+    EXPECT_TRUE(WaitUntil([&] { return SelectedEntry(dialog, IDC_CLRBXBACKGROUND) == 16; }));
+    EXPECT_EQ(DecodeWindow(Preview(dialog)), "Hello, world");
+}
+
+TEST(QrDialog, HintOverThePreview) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    RECT preview{};
+    GetWindowRect(Preview(dialog), &preview);
+    auto visibleTip = [&]() -> HWND {
+        HWND tip = nullptr;
+        while ((tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr)) != nullptr) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(tip, &process);
+            if (process == host->ProcessId() && IsWindowVisible(tip)) return tip;
+        }
+        return nullptr;
+    };
+    // The mouse comes in from the left and rests on the preview.
+    SetCursorPos(preview.left - 20, preview.top + 30);
+    for (int x = preview.left - 10; x <= preview.left + 30; x += 10)
+        SetCursorPos(x, preview.top + 30);
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (tip = visibleTip()) != nullptr; }));
+    if (tip != nullptr) {
+        EXPECT_EQ(hostdriver::WindowText(tip), L"Open in new window");
+    }
+    SetCursorPos(preview.left - 100, preview.top + 30);
+    EXPECT_TRUE(WaitUntil([&] { return visibleTip() == nullptr; }));
+}
+
+}  // namespace
