@@ -10,9 +10,7 @@
 #include "QrPreviewResources.h"
 
 TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
-    : TForm(IDD_QRPREVIEW),
-      QRCodePreview(Bind<TPaintBox>(IDC_QRCODEPREVIEW)),
-      QrForm(qrForm) {
+    : TForm(IDD_QRPREVIEW), QRCodePreview(Bind<TPaintBox>(IDC_QRCODEPREVIEW)), QrForm(qrForm) {
     ApplyPixelLayout(Handle(), ThisModule(), IDD_QRPREVIEW);
     // The dialog owns the window: it stays above the dialog and goes with it.
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(qrForm.Handle()));
@@ -38,7 +36,8 @@ void TQrPreviewForm::QRCodePreviewPaint(TPaintBox& sender, HDC dc) {
     TGdiCanvas canvas(dc);
     canvas.SetPenColor(QrForm.clrbxForeground.Selected());
     canvas.SetBrushColor(QrForm.clrbxBackground.Selected());
-    const int position = QrForm.cbbDrawingMode.ItemIndex() < 0 ? 0 : QrForm.cbbDrawingMode.ItemIndex();
+    const int position =
+        QrForm.cbbDrawingMode.ItemIndex() < 0 ? 0 : QrForm.cbbDrawingMode.ItemIndex();
     const auto kind = static_cast<TQRDrawMode>(position / 2);
     const bool proportional = 1 - position % 2 != 0;
     const RECT client = sender.ClientRect();

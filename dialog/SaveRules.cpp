@@ -48,7 +48,7 @@ TSaveFormat FormatOfExtension(std::u16string_view extension, std::u16string_view
     if (extension.empty() || jpeg == std::u16string_view::npos) return TSaveFormat::sfNone;
     const std::u16string_view jpegPatterns = filter.substr(jpeg + 4);
     return jpegPatterns.find(extension) != std::u16string_view::npos ? TSaveFormat::sfJpeg
-                                                                      : TSaveFormat::sfNone;
+                                                                     : TSaveFormat::sfNone;
 }
 
 EUnsupportedFileType::EUnsupportedFileType(std::u16string_view fileName)

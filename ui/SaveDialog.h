@@ -30,8 +30,8 @@ public:
     // The caption; the system's own ("Save As") when empty.
     std::u16string Title;
     // OFN_ flags; OFN_EXPLORER is always added.
-    DWORD Options = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                    OFN_ENABLESIZING | OFN_DONTADDTORECENT;
+    DWORD Options = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING |
+                    OFN_DONTADDTORECENT;
 
     // Shows the dialog modally over owner. True when the user chose a file; false when the
     // user cancelled. Raises ESaveDialogError when the dialog fails.

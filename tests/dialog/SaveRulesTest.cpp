@@ -1,9 +1,9 @@
 // How a chosen file name becomes a file type.
-#include "SaveRules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "SaveRules.h"
 
 namespace {
 

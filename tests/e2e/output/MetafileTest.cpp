@@ -90,9 +90,9 @@ TEST_F(SaveMetafiles, FrameRecordsAndPlaybackFollowTheDrawingMode) {
         const char* name;
         bool region;
     };
-    const Row rows[] = {{0, "bitmap.emf", false},         {1, "bitmap-stretched.emf", false},
-                        {2, "rectangles.emf", false},     {3, "rectangles-stretched.emf", false},
-                        {4, "region.emf", true},          {5, "region-stretched.emf", true}};
+    const Row rows[] = {{0, "bitmap.emf", false},     {1, "bitmap-stretched.emf", false},
+                        {2, "rectangles.emf", false}, {3, "rectangles-stretched.emf", false},
+                        {4, "region.emf", true},      {5, "region-stretched.emf", true}};
     for (const Row& row : rows) {
         ChooseMode(row.mode);
         SaveAs(row.name);
@@ -143,10 +143,10 @@ TEST_F(SaveMetafiles, FrameRecordsAndPlaybackFollowTheDrawingMode) {
     const std::string converted = folder_.Unix("png");
     std::string files;
     for (const Row& row : rows) files += " '" + folder_.Unix(row.name) + "'";
-    ASSERT_TRUE(RunShellScript("soffice -env:UserInstallation=file://" + profile +
-                                   " --headless --convert-to png --outdir '" + converted + "'" +
-                                   files + " >/dev/null 2>&1",
-                               180000));
+    ASSERT_TRUE(RunShell("soffice -env:UserInstallation=file://" + profile +
+                             " --headless --convert-to png --outdir '" + converted + "'" + files +
+                             " >/dev/null 2>&1",
+                         180000));
     for (const Row& row : rows) {
         const std::string name = std::string(row.name);
         EXPECT_EQ(DecodeFile(converted + "/" + name.substr(0, name.size() - 4) + ".png"), kText)

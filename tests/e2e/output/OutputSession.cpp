@@ -31,23 +31,17 @@ std::string UniqueStem() {
     return stem;
 }
 
-// Runs a shell script of the machine and waits for it. Under Wine the process handle of a
-// Linux program cannot be waited for, so the script reports its end by leaving its exit code
-// in a file.
-bool RunShell(const std::string& script, DWORD timeout = 30000) {
+}  // namespace
+
+// Under Wine the process handle of a Linux program cannot be waited for, so the script
+// reports its end by leaving its exit code in a file.
+bool RunShell(const std::string& script, DWORD timeout) {
     static int counter = 0;
-    const std::string done = "/tmp/pixelgram-shell-" + UniqueStem() + "-" + std::to_string(++counter);
+    const std::string done =
+        "/tmp/pixelgram-shell-" + UniqueStem() + "-" + std::to_string(++counter);
     const std::string wrapped =
         "(" + script + "); echo $? > '" + done + ".part' && mv '" + done + ".part' '" + done + "'";
-    std::wstring line = L"/bin/sh -c \"" + Widen(wrapped) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    if (process.hThread) CloseHandle(process.hThread);
-    if (process.hProcess) CloseHandle(process.hProcess);
+    if (!StartProgram(L"/bin/sh -c \"" + Widen(wrapped) + L"\"")) return false;
     const std::wstring marker = hostdriver::WinePath(done);
     std::string code;
     const bool finished = WaitUntil(
@@ -60,12 +54,7 @@ bool RunShell(const std::string& script, DWORD timeout = 30000) {
     return finished && code == "0\n";
 }
 
-struct TFindOther {
-    DWORD process;
-    const std::wstring* caption;
-    HWND other;
-    HWND found;
-};
+namespace {
 
 struct TFindOwned {
     HWND owner;
@@ -79,19 +68,7 @@ BOOL CALLBACK FindOwned(HWND window, LPARAM context) {
     return FALSE;
 }
 
-BOOL CALLBACK FindOther(HWND window, LPARAM context) {
-    auto& find = *reinterpret_cast<TFindOther*>(context);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != find.process || window == find.other || !IsWindowVisible(window)) return TRUE;
-    if (hostdriver::WindowText(window) != *find.caption) return TRUE;
-    find.found = window;
-    return FALSE;
-}
-
 }  // namespace
-
-bool RunShellScript(const std::string& script, DWORD timeout) { return RunShell(script, timeout); }
 
 TScratchFolder::TScratchFolder(const std::string& name)
     : unix_("/tmp/pixelgram-" + name + "-" + UniqueStem()) {
@@ -127,18 +104,6 @@ std::vector<std::string> TScratchFolder::Entries(const std::string& subFolder) c
     return names;
 }
 
-HWND WaitForWindowOtherThan(hostdriver::THost& host, const std::wstring& caption, HWND other,
-                            DWORD timeout) {
-    TFindOther find{host.ProcessId(), &caption, other, nullptr};
-    WaitUntil(
-        [&] {
-            EnumWindows(&FindOther, reinterpret_cast<LPARAM>(&find));
-            return find.found != nullptr;
-        },
-        timeout);
-    return find.found;
-}
-
 HWND OwnedWindow(HWND owner) {
     TFindOwned find{owner, nullptr};
     EnumWindows(&FindOwned, reinterpret_cast<LPARAM>(&find));
@@ -159,8 +124,8 @@ std::wstring SaveDialogFileName(HWND saveDialog) {
 }
 
 int SaveDialogFileType(HWND saveDialog) {
-    return static_cast<int>(SendMessageW(GetDlgItem(saveDialog, kFileTypeCombo), CB_GETCURSEL, 0,
-                                         0)) +
+    return static_cast<int>(
+               SendMessageW(GetDlgItem(saveDialog, kFileTypeCombo), CB_GETCURSEL, 0, 0)) +
            1;
 }
 
@@ -185,8 +150,8 @@ bool WaitForClose(HWND window, DWORD timeout) {
     return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout);
 }
 
-TSaveOutcome CompleteSaveDialog(hostdriver::THost&, HWND saveDialog,
-                                const std::wstring& name, std::optional<int> fileType) {
+TSaveOutcome CompleteSaveDialog(hostdriver::THost&, HWND saveDialog, const std::wstring& name,
+                                std::optional<int> fileType) {
     if (fileType) ChooseSaveFileType(saveDialog, *fileType);
     TypeSaveFileName(saveDialog, name);
     PressSave(saveDialog);
@@ -224,8 +189,7 @@ std::optional<TPicture> ReadBmp(const std::wstring& path) {
     std::memcpy(&file, bytes.data(), sizeof file);
     std::memcpy(&info, bytes.data() + sizeof file, sizeof info);
     if (file.bfType != 0x4D42 || info.biCompression != BI_RGB ||
-        (info.biBitCount != 24 && info.biBitCount != 32) || info.biWidth <= 0 ||
-        info.biHeight == 0)
+        (info.biBitCount != 24 && info.biBitCount != 32) || info.biWidth <= 0 || info.biHeight == 0)
         return std::nullopt;
     TPicture picture;
     picture.Width = info.biWidth;
@@ -272,9 +236,9 @@ bool WriteBmp(const std::wstring& path, const TPicture& picture) {
     HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (out == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool ok = WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                              nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     CloseHandle(out);
     return ok;
 }
@@ -314,9 +278,10 @@ std::vector<std::vector<bool>> SampleModules(const TPicture& picture, int32_t le
                                         std::vector<bool>(static_cast<size_t>(modules)));
     for (int32_t r = 0; r < modules; ++r)
         for (int32_t c = 0; c < modules; ++c) {
-            const uint32_t pixel =
-                picture.At(left + c * moduleSize + moduleSize / 2, top + r * moduleSize + moduleSize / 2);
-            const int brightness = int(pixel >> 16 & 0xFF) + int(pixel >> 8 & 0xFF) + int(pixel & 0xFF);
+            const uint32_t pixel = picture.At(left + c * moduleSize + moduleSize / 2,
+                                              top + r * moduleSize + moduleSize / 2);
+            const int brightness =
+                int(pixel >> 16 & 0xFF) + int(pixel >> 8 & 0xFF) + int(pixel & 0xFF);
             dark[size_t(r)][size_t(c)] = brightness < 3 * 128;
         }
     return dark;

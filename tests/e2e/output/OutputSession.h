@@ -37,9 +37,6 @@ private:
 
 // ---- The "Save As" dialog of the editor's process ----
 
-// A visible top-level window of the host with that caption, other than `other`.
-HWND WaitForWindowOtherThan(hostdriver::THost& host, const std::wstring& caption, HWND other,
-                            DWORD timeout = hostdriver::kWait);
 HWND WaitForSaveDialog(hostdriver::THost& host);
 // A visible window that owner owns (the save dialog's questions and complaints), or null.
 HWND OwnedWindow(HWND owner);
@@ -62,12 +59,11 @@ struct TSaveOutcome {
 TSaveOutcome SaveThroughDialog(hostdriver::THost& host, HWND qrDialog, const std::wstring& name,
                                std::optional<int> fileType = std::nullopt);
 // The save dialog's steps after it has opened (so a test can open it from the preview).
-TSaveOutcome CompleteSaveDialog(hostdriver::THost& host, HWND saveDialog,
-                                const std::wstring& name,
+TSaveOutcome CompleteSaveDialog(hostdriver::THost& host, HWND saveDialog, const std::wstring& name,
                                 std::optional<int> fileType = std::nullopt);
 
 // Runs a shell script of the machine and waits for it to end; true when it succeeded.
-bool RunShellScript(const std::string& script, DWORD timeout = 30000);
+bool RunShell(const std::string& script, DWORD timeout = 30000);
 
 // ---- Pictures ----
 

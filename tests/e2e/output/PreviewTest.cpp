@@ -146,7 +146,8 @@ TEST_F(PreviewAndCopy, ThePreviewWindowFitsTheSymbolToItsSizeAndIsModal) {
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     HWND box = GetDlgItem(preview, IDC_QRCODEPREVIEW);
-    EXPECT_TRUE(SameRect(ClientOf(preview), RECT{0, 0, MulDiv(624, dpi, 96), MulDiv(441, dpi, 96)}));
+    EXPECT_TRUE(
+        SameRect(ClientOf(preview), RECT{0, 0, MulDiv(624, dpi, 96), MulDiv(441, dpi, 96)}));
     EXPECT_TRUE(SameRect(ClientOf(box), ClientOf(preview)));
     std::optional<TPicture> shot = WaitForSymbol(preview, ClientOf(preview).bottom / kModules);
     ASSERT_TRUE(shot);

@@ -202,7 +202,8 @@ TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
         PressButton(box, IDOK);
         if (!WaitForClose(box)) return testing::AssertionFailure() << "box stays";
         if (text.find(part) == std::wstring::npos)
-            return testing::AssertionFailure() << "box says " << std::string(text.begin(), text.end());
+            return testing::AssertionFailure()
+                   << "box says " << std::string(text.begin(), text.end());
         return testing::AssertionSuccess();
     };
     // A folder nobody may write to.
