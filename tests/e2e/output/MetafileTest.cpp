@@ -6,14 +6,12 @@
 
 #include <map>
 
-#include "OutputSession.h"
-#include "QRFormResources.h"
+#include "OutputFixture.h"
 
 using namespace pixelgram;
 
 namespace {
 
-const std::string kText = "Hello";
 constexpr int kSize = 290;  // 29 modules at dot size 10
 
 struct TMetafileFacts {
@@ -61,27 +59,13 @@ std::optional<TMetafileFacts> ReadMetafile(const std::wstring& path, int size) {
     return facts;
 }
 
-class SaveMetafiles : public testing::Test {
+class SaveMetafiles : public TOutputTest {
 protected:
-    void SetUp() override {
-        host_ = StartPixelgram({L"--text", std::wstring(kText.begin(), kText.end())});
-        ASSERT_TRUE(host_->Ready());
-        dialog_ = OpenQrDialog(*host_);
-        ASSERT_NE(dialog_, nullptr);
-    }
-    void ChooseMode(int mode) {
-        ChooseEntry(dialog_, IDC_CBBDRAWINGMODE, mode);
-        ASSERT_TRUE(WaitUntil([&] { return SelectedEntry(dialog_, IDC_CBBDRAWINGMODE) == mode; }));
-    }
+    SaveMetafiles() : TOutputTest("emf") {}
     void SaveAs(const std::string& name) {
-        ASSERT_TRUE(SaveThroughDialog(*host_, dialog_, folder_.Windows(name), 2).Closed);
-        ASSERT_EQ(WaitForControlText(dialog_, IDC_EDTFILENAME, folder_.Windows(name)),
-                  folder_.Windows(name));
+        ASSERT_TRUE(Save(name, 2).Closed);
+        ASSERT_TRUE(Saved(name));
     }
-
-    TScratchFolder folder_{"emf"};
-    std::unique_ptr<hostdriver::THost> host_;
-    HWND dialog_ = nullptr;
 };
 
 TEST_F(SaveMetafiles, FrameRecordsAndPlaybackFollowTheDrawingMode) {

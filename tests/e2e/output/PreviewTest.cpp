@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "OutputSession.h"
-#include "QRFormResources.h"
+#include "OutputFixture.h"
 #include "QrPreviewResources.h"
 
 using namespace pixelgram;
 
 namespace {
 
-const std::string kText = "Hello";
 constexpr int kModules = 29;
 
 // The dark pixels' bounding box of a picture; empty when there are none.
@@ -39,18 +37,9 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class PreviewAndCopy : public testing::Test {
+class PreviewAndCopy : public TOutputTest {
 protected:
-    void SetUp() override {
-        host_ = StartPixelgram({L"--text", std::wstring(kText.begin(), kText.end())});
-        ASSERT_TRUE(host_->Ready());
-        dialog_ = OpenQrDialog(*host_);
-        ASSERT_NE(dialog_, nullptr);
-    }
-    void ChooseMode(int mode) {
-        ChooseEntry(dialog_, IDC_CBBDRAWINGMODE, mode);
-        ASSERT_TRUE(WaitUntil([&] { return SelectedEntry(dialog_, IDC_CBBDRAWINGMODE) == mode; }));
-    }
+    PreviewAndCopy() : TOutputTest("preview") {}
     // Empties the clipboard, so that a picture found there afterwards is a new one.
     static void ClearClipboard() {
         WaitUntil([] { return OpenClipboard(nullptr) != FALSE; });
@@ -103,10 +92,6 @@ protected:
         });
         return shot;
     }
-
-    TScratchFolder folder_{"preview"};
-    std::unique_ptr<hostdriver::THost> host_;
-    HWND dialog_ = nullptr;
 };
 
 TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
@@ -196,9 +181,8 @@ TEST_F(PreviewAndCopy, ThePreviewMenuSavesAndCopiesAsTheButtonsDo) {
     TypeText(dialog_, IDC_EDTCORNERTHICKNESS, L"3");
     ChooseMode(5);
     // The buttons first.
-    ASSERT_TRUE(SaveThroughDialog(*host_, dialog_, folder_.Windows("button.emf")).Closed);
-    ASSERT_EQ(WaitForControlText(dialog_, IDC_EDTFILENAME, folder_.Windows("button.emf")),
-              folder_.Windows("button.emf"));
+    ASSERT_TRUE(Save("button.emf").Closed);
+    ASSERT_TRUE(Saved("button.emf"));
     ClearClipboard();
     PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
     ASSERT_TRUE(PictureOnClipboard());
@@ -225,8 +209,7 @@ TEST_F(PreviewAndCopy, ThePreviewMenuSavesAndCopiesAsTheButtonsDo) {
     EXPECT_EQ(GetWindow(save, GW_OWNER), preview);
     EXPECT_EQ(SaveDialogFileType(save), 2);
     ASSERT_TRUE(CompleteSaveDialog(*host_, save, folder_.Windows("menu.emf")).Closed);
-    ASSERT_EQ(WaitForControlText(dialog_, IDC_EDTFILENAME, folder_.Windows("menu.emf")),
-              folder_.Windows("menu.emf"));
+    ASSERT_TRUE(Saved("menu.emf"));
     // A metafile records no time or place: the two files are the same bytes.
     const std::string fromButton = ReadFileBytes(folder_.Windows("button.emf"));
     EXPECT_FALSE(fromButton.empty());

@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "OutputSession.h"
-#include "QRFormResources.h"
+#include "OutputFixture.h"
 
 using namespace pixelgram;
 
 namespace {
-
-const std::string kText = "Hello";
 
 struct TJpegInfo {
     int Width = 0, Height = 0, Components = 0;
@@ -40,31 +37,11 @@ std::optional<TJpegInfo> ReadJpegInfo(const std::wstring& path) {
     return std::nullopt;
 }
 
-class SaveFromDialog : public testing::Test {
+class SaveFromDialog : public TOutputTest {
 protected:
-    virtual std::string Text() const { return kText; }
-    void SetUp() override {
-        const std::string text = Text();
-        host_ = StartPixelgram({L"--text", std::wstring(text.begin(), text.end())});
-        ASSERT_TRUE(host_->Ready());
-        dialog_ = OpenQrDialog(*host_);
-        ASSERT_NE(dialog_, nullptr);
-    }
-    // Saves under the folder's name; the overwrite question, if any, answered Yes.
-    TSaveOutcome Save(const std::string& name, std::optional<int> type = std::nullopt) {
-        return SaveThroughDialog(*host_, dialog_, folder_.Windows(name), type);
-    }
+    SaveFromDialog() : TOutputTest("save") {}
     void Set(int id, const std::wstring& text) { TypeText(dialog_, id, text); }
     std::wstring FileNameField() const { return ControlText(dialog_, IDC_EDTFILENAME); }
-    // Waits for the field to show the name that was saved.
-    bool Saved(const std::string& name) {
-        return WaitForControlText(dialog_, IDC_EDTFILENAME, folder_.Windows(name)) ==
-               folder_.Windows(name);
-    }
-
-    TScratchFolder folder_{"save"};
-    std::unique_ptr<hostdriver::THost> host_;
-    HWND dialog_ = nullptr;
 };
 
 TEST_F(SaveFromDialog, BmpAndJpegHaveTheDotSizeAndCornerAndDecodeToTheText) {
