@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "OutputFixture.h"
 
 using namespace pixelgram;
@@ -172,8 +174,9 @@ protected:
 };
 
 TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
-    auto expectErrorBox = [&](const std::wstring& part) {
-        HWND box = WaitForMessageBox(*host_, L"Pixelgram");
+    auto expectErrorBox = [&](const std::wstring& part,
+                              const std::wstring& caption = L"Pixelgram") {
+        HWND box = WaitForMessageBox(*host_, caption);
         if (box == nullptr) return testing::AssertionFailure() << "no error box";
         const std::wstring text = MessageBoxText(box);
         PressButton(box, IDOK);
@@ -189,6 +192,8 @@ TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
     EXPECT_TRUE(expectErrorBox(L"qr.bmp"));
     ASSERT_TRUE(Save("locked\\qr.jpg").Closed);
     EXPECT_TRUE(expectErrorBox(L"qr.jpg"));
+    ASSERT_TRUE(Save("locked\\qr.emf").Closed);
+    EXPECT_TRUE(expectErrorBox(L"denied", L"SaveToFile"));
     EXPECT_EQ(folder_.Entries("locked"), std::vector<std::string>{});
 
     // A picture too large to build: quiet zone 100 at dot size 100 is 23,300 pixels square.
@@ -213,6 +218,20 @@ TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
     EXPECT_EQ(ReadFileBytes(folder_.Windows("old.bmp")), old);
     EXPECT_EQ(ReadFileBytes(folder_.Windows("old.jpg")), old);
     EXPECT_EQ(FileNameField(), field);
+
+    // Copying it fails the same way and leaves the clipboard as it was.
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    const wchar_t kept[] = L"kept";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof kept);
+    std::memcpy(GlobalLock(memory), kept, sizeof kept);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    EXPECT_TRUE(expectErrorBox(L"23300"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
     EXPECT_TRUE(IsWindowVisible(dialog_));
 }
 
