@@ -3,8 +3,6 @@
 #include <windowsx.h>
 
 #include "Application.h"
-#include "DrawQRCode.h"
-#include "GdiCanvas.h"
 #include "PixelLayout.h"
 #include "QRFormUnit.h"
 #include "QrPreviewResources.h"
@@ -31,18 +29,9 @@ std::u16string TQrPreviewForm::Text() const {
     return text;
 }
 
+// The dialog's own preview drawing, on this window's paint box and at its size.
 void TQrPreviewForm::QRCodePreviewPaint(TPaintBox& sender, HDC dc) {
-    if (!QrForm.Generator) return;
-    TGdiCanvas canvas(dc);
-    canvas.SetPenColor(QrForm.clrbxForeground.Selected());
-    canvas.SetBrushColor(QrForm.clrbxBackground.Selected());
-    const int position =
-        QrForm.cbbDrawingMode.ItemIndex() < 0 ? 0 : QrForm.cbbDrawingMode.ItemIndex();
-    const auto kind = static_cast<TQRDrawMode>(position / 2);
-    const bool proportional = 1 - position % 2 != 0;
-    const RECT client = sender.ClientRect();
-    DrawQRCode(canvas, TRect{client.left, client.top, client.right, client.bottom},
-               *QrForm.Generator, QrForm.udCornerThickness.Position(), kind, proportional);
+    QrForm.pbPreviewPaint(sender, dc);
 }
 
 void TQrPreviewForm::FormChangeBounds() {
