@@ -6,8 +6,8 @@
 
 namespace {
 
-// Message boxes of a save go above the window the user is working in (the dialog or the
-// preview), which stays on top of everything else.
+// The save dialog and a save's message boxes belong to the window the user is working in (the
+// QR dialog or the preview window), so that they come above it: both stay on top.
 HWND ActiveOr(HWND fallback) {
     HWND active = GetActiveWindow();
     return active != nullptr ? active : fallback;
