@@ -181,8 +181,28 @@ TSaveOutcome SaveThroughDialog(hostdriver::THost& host, HWND qrDialog, const std
     return CompleteSaveDialog(host, saveDialog, name, fileType);
 }
 
-std::optional<TPicture> ReadBmp(const std::wstring& path) {
-    const std::string bytes = ReadFileBytes(path);
+std::optional<TPicture> ReadBmp(const std::wstring& path) { return ParseBmp(ReadFileBytes(path)); }
+
+std::optional<TPicture> ClipboardPicture() {
+    std::string dib;
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return std::nullopt;
+    if (HANDLE data = GetClipboardData(CF_DIB)) {
+        if (const void* bytes = GlobalLock(data)) {
+            dib.assign(static_cast<const char*>(bytes), GlobalSize(data));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    if (dib.size() < sizeof(BITMAPINFOHEADER)) return std::nullopt;
+    // As a file: the file header in front, the pixels after the 40-byte header.
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+    file.bfSize = static_cast<DWORD>(sizeof file + dib.size());
+    return ParseBmp(std::string(reinterpret_cast<const char*>(&file), sizeof file) + dib);
+}
+
+std::optional<TPicture> ParseBmp(const std::string& bytes) {
     BITMAPFILEHEADER file{};
     BITMAPINFOHEADER info{};
     if (bytes.size() < sizeof file + sizeof info) return std::nullopt;

@@ -74,6 +74,9 @@ struct TPicture {
 };
 // An uncompressed 24- or 32-bit BMP file; nothing when the file is not one.
 std::optional<TPicture> ReadBmp(const std::wstring& path);
+std::optional<TPicture> ParseBmp(const std::string& bytes);
+// The clipboard's CF_DIB as this process reads it.
+std::optional<TPicture> ClipboardPicture();
 bool WriteBmp(const std::wstring& path, const TPicture& picture);
 // The symbol's payload as zbarimg reads it from a picture file (Unix path).
 std::optional<std::string> DecodeFile(const std::string& unixPath);

@@ -108,6 +108,10 @@ TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
         ASSERT_TRUE(pasted) << name;
         EXPECT_EQ(pasted->Width, size);
         EXPECT_EQ(pasted->Height, size);
+        // The test's own process reads the same picture.
+        const std::optional<TPicture> here = ClipboardPicture();
+        ASSERT_TRUE(here) << name;
+        EXPECT_TRUE(here->Pixels == pasted->Pixels) << name;
         if (size >= 290) {
             EXPECT_EQ(DecodeFile(folder_.Unix(name)), kText) << name;
         }
