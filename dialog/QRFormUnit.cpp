@@ -140,6 +140,7 @@ TQrForm::TQrForm(TNppPlugin* plugin)
     KeyPreview = true;
     OnKeyDown = [this](TForm& s, WORD& key, unsigned shift) { FormKeyDown(s, key, shift); };
     OnCreate = [this](TForm& s) { FormCreate(s); };
+    BindOutputEvents();
 }
 
 TQrForm::~TQrForm() { FormDestroy(); }

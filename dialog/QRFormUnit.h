@@ -13,6 +13,8 @@
 #include "PageControl.h"
 #include "PaintBox.h"
 #include "QRCodeGenerator.h"
+#include "QROutput.h"
+#include "SaveDialog.h"
 #include "StdCtrls.h"
 #include "UpDown.h"
 
@@ -59,6 +61,7 @@ public:
     TLabel& lblForeground;
     TColorBox& clrbxForeground;
     TMemo& mmoEncodedData;
+    TSaveDialog dlgSaveToFile;
 
     // Event handlers, bound to the controls by the constructor. The save and copy buttons
     // and the preview's click are bound by the output code (btnSaveToFile.OnClick, ...).
@@ -76,6 +79,12 @@ public:
                              TItemPainter& painter);
     void FormKeyDown(TForm& sender, WORD& key, unsigned shift);
     void ToggleDarkMode() override;
+    // Saving, copying and the enlarged preview (QRFormSave.cpp).
+    void btnSaveToFileClick(const void* sender);
+    void btnCopyClick(const void* sender);
+    void pbPreviewClick(const void* sender);
+    // What saving and copying draw: the dot size, corner, colours and drawing kind.
+    TQROutputOptions OutputOptions();
 
 protected:
     bool ControlKeyHook(HWND control, const MSG& msg) override;
@@ -85,4 +94,5 @@ private:
     void ArrangePages();
     void InvalidateAll(HWND window);
     bool AnyListDroppedDown() const;
+    void BindOutputEvents();
 };

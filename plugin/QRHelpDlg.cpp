@@ -25,6 +25,10 @@ constexpr TCredit kCredits[] = {
      u"Copyright (C) the mingw-w64 project; Zope Public License 2.1, parts in the public domain"},
     {u"winpthreads, linked in",
      u"Copyright (C) the mingw-w64 project, Lockless Inc.; MIT licence and Modified BSD licence"},
+    {u"libjpeg-turbo, linked in: this software is based in part on the work of the "
+     u"Independent JPEG Group",
+     u"Copyright (C) the libjpeg-turbo project, the Independent JPEG Group and others; IJG "
+     u"licence, Modified (3-clause) BSD licence, zlib licence (SIMD extensions)"},
 };
 
 std::u16string FromAscii(const char* text) {

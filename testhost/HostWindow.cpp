@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ClipboardFile.h"
 #include "EditorViews.h"
 #include "HostLog.h"
 
@@ -210,6 +211,15 @@ void RunControl(const std::wstring& line) {
         in >> msg >> wParam >> lParam;
         const LRESULT result = host.plugin->messageProc(msg, wParam, lParam);
         HostLog("messageProc %u -> %lld", msg, static_cast<long long>(result));
+    } else if (verb == L"save-clipboard") {
+        std::wstring path;
+        std::getline(in >> std::ws, path);
+        const std::string error = SaveClipboardBitmap(path);
+        if (error.empty()) {
+            HostLog("paste saved");
+        } else {
+            HostLog("paste failed: %s", error.c_str());
+        }
     } else if (verb == L"close-file") {
         CloseFile();
     } else if (verb == L"quit") {

@@ -8,6 +8,8 @@
 //   notify CODE host|main|second|other ID MODIFICATIONTYPE UPDATED
 //   run INDEX | focus main|second | select main|second START END | settext main|second TEXT
 //   message MSG WPARAM LPARAM | close-file | quit CODE | exit
+//   save-clipboard PATH: writes the clipboard's CF_DIB as a .bmp file, then logs
+//   "paste saved" or "paste failed: " and what went wrong
 
 #include <windows.h>
 

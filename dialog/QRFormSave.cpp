@@ -1,0 +1,84 @@
+// The QR dialog's output: saving the symbol as a BMP, EMF or JPEG file, copying it to the
+// clipboard, and the enlarged preview.
+#include "QRFormUnit.h"
+#include "QrPreviewForm.h"
+#include "SaveRules.h"
+
+namespace {
+
+// The save dialog and a save's message boxes belong to the window the user is working in (the
+// QR dialog or the preview window), so that they come above it: both stay on top.
+HWND ActiveOr(HWND fallback) {
+    HWND active = GetActiveWindow();
+    return active != nullptr ? active : fallback;
+}
+
+}  // namespace
+
+void TQrForm::BindOutputEvents() {
+    dlgSaveToFile.Filter = std::u16string(kSaveFilter);
+    btnSaveToFile.OnClick = [this](TControl& s) { btnSaveToFileClick(&s); };
+    btnCopy.OnClick = [this](TControl& s) { btnCopyClick(&s); };
+    pbPreview.OnClick = [this](TControl& s) { pbPreviewClick(&s); };
+}
+
+TQROutputOptions TQrForm::OutputOptions() {
+    TQROutputOptions options;
+    options.DotSize = udScaleToSave.Position();
+    options.Background = clrbxBackground.Selected();
+    options.Foreground = clrbxForeground.Selected();
+    options.CornerThickness = udCornerThickness.Position();
+    const int position = cbbDrawingMode.ItemIndex() < 0 ? 0 : cbbDrawingMode.ItemIndex();
+    options.Mode = static_cast<TQRDrawMode>(position / 2);
+    return options;
+}
+
+void TQrForm::btnSaveToFileClick(const void*) {
+    if (!Generator) return;
+    HWND owner = ActiveOr(Handle());
+    dlgSaveToFile.FilterIndex = SaveFilterIndex;
+    const bool chosen = dlgSaveToFile.Execute(owner);
+    SaveFilterIndex = dlgSaveToFile.FilterIndex;
+    if (!chosen) return;
+
+    std::u16string extension = FileExtension(dlgSaveToFile.FileName);
+    if (extension.empty()) {
+        extension = ExtensionForFilterIndex(dlgSaveToFile.FilterIndex);
+        dlgSaveToFile.FileName += extension;
+    }
+    const std::u16string& fileName = dlgSaveToFile.FileName;
+    const TQROutputOptions options = OutputOptions();
+    const TGeneratorGrid grid(*Generator);
+    switch (FormatOfExtension(extension, kSaveFilter)) {
+        case TSaveFormat::sfBmp:
+            SaveQRCodeAsBmp(fileName, grid, options);
+            break;
+        case TSaveFormat::sfJpeg:
+            SaveQRCodeAsJpeg(fileName, grid, options);
+            break;
+        case TSaveFormat::sfEmf: {
+            const auto report = [owner](const std::u16string& text, const std::u16string& caption) {
+                MessageBoxW(owner, reinterpret_cast<const wchar_t*>(text.c_str()),
+                            reinterpret_cast<const wchar_t*>(caption.c_str()), MB_ICONERROR);
+            };
+            if (!SaveQRCodeAsEmf(fileName, grid, options, report)) return;
+            break;
+        }
+        case TSaveFormat::sfNone:
+            // Nothing is written, and the user is told rather than left believing it was.
+            throw EUnsupportedFileType(fileName);
+    }
+    // Only a file that was written is shown as the last saved one.
+    edtFileName.SetText(fileName);
+}
+
+void TQrForm::btnCopyClick(const void*) {
+    if (!Generator) return;
+    CopyQRCodeToClipboard(TGeneratorGrid(*Generator), OutputOptions(), Handle());
+}
+
+void TQrForm::pbPreviewClick(const void*) {
+    if (!Generator) return;
+    const std::unique_ptr<TQrPreviewForm> preview = TForm::Create<TQrPreviewForm>(*this);
+    preview->ShowModal();
+}

@@ -1,0 +1,103 @@
+#include "QrPreviewForm.h"
+
+#include <windowsx.h>
+
+#include "Application.h"
+#include "PixelLayout.h"
+#include "QRFormUnit.h"
+#include "QrPreviewResources.h"
+
+TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
+    : TForm(IDD_QRPREVIEW), QRCodePreview(Bind<TPaintBox>(IDC_QRCODEPREVIEW)), QrForm(qrForm) {
+    ApplyPixelLayout(Handle(), ThisModule(), IDD_QRPREVIEW);
+    // The dialog owns the window: it stays above the dialog and goes with it.
+    SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(qrForm.Handle()));
+    PreviewMenu.Add(u"&Save as...", [this] { QrForm.btnSaveToFileClick(&QrForm); });
+    PreviewMenu.Add(u"Copy to &clipboard", [this] { QrForm.btnCopyClick(&QrForm); });
+    QRCodePreview.OnPaint = [this](TPaintBox& sender, HDC dc) { QRCodePreviewPaint(sender, dc); };
+    OnCloseQuery = [this](TForm&, bool&) { SetModalResult(mrCancel); };
+
+    const std::u16string caption = Text() + u" " + QrForm.lblQRMetrics.Text();
+    SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    FormChangeBounds();
+}
+
+std::u16string TQrPreviewForm::Text() const {
+    const int length = GetWindowTextLengthW(Handle());
+    std::u16string text(static_cast<size_t>(length), u'\0');
+    GetWindowTextW(Handle(), reinterpret_cast<wchar_t*>(text.data()), length + 1);
+    return text;
+}
+
+// The dialog's own preview drawing, on this window's paint box and at its size.
+void TQrPreviewForm::QRCodePreviewPaint(TPaintBox& sender, HDC dc) {
+    QrForm.pbPreviewPaint(sender, dc);
+}
+
+void TQrPreviewForm::FormChangeBounds() {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const RECT before = QRCodePreview.ClientRect();
+    SetWindowPos(QRCodePreview.Handle(), nullptr, 0, 0, client.right, client.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // A proportional symbol moves to the new centre: draw all of it again.
+    if (before.right != client.right || before.bottom != client.bottom) QRCodePreview.Invalidate();
+}
+
+void TQrPreviewForm::PopupAt(LPARAM screenPoint) {
+    POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    if (screenPoint == -1) {  // from the keyboard: the top left of the symbol's area
+        at = POINT{0, 0};
+        ClientToScreen(QRCodePreview.Handle(), &at);
+    }
+    PreviewMenu.Popup(Handle(), at);
+}
+
+INT_PTR TQrPreviewForm::FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    switch (msg) {
+        case WM_SIZE:
+        case WM_MOVE:
+            FormChangeBounds();
+            break;  // the dialog's own handling goes on
+        case WM_CONTEXTMENU:
+            if (reinterpret_cast<HWND>(wParam) == QRCodePreview.Handle() ||
+                reinterpret_cast<HWND>(wParam) == Handle()) {
+                PopupAt(lParam);
+                handled = true;
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+    }
+    return TForm::FormMessage(msg, wParam, lParam, handled);
+}
+
+TModalResult TQrPreviewForm::ShowModal() {
+    HWND owner = QrForm.Handle();
+    // Above a stay-on-top dialog the window has to stay on top as well.
+    if ((GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    struct TOwnerDisabled {
+        HWND owner;
+        TForm& form;
+        ~TOwnerDisabled() {
+            // Enabled before the window goes, so the activation returns to the dialog.
+            EnableWindow(owner, TRUE);
+            form.Hide();
+            SetActiveWindow(owner);
+        }
+    } disabled{owner, *this};
+    EnableWindow(owner, FALSE);
+    SetModalResult(mrNone);
+    Show();
+    while (ModalResult() == mrNone) {
+        if (!Application.HandleMessage()) {
+            // The editor is closing: end here and leave the quit to the loop outside.
+            SetModalResult(mrCancel);
+            PostQuitMessage(static_cast<int>(Application.QuitCode()));
+        }
+    }
+    return ModalResult();
+}

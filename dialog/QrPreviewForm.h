@@ -1,0 +1,38 @@
+#pragma once
+// The enlarged preview: a sizable window that shows the QR dialog's current symbol as large
+// as its client area allows, names the symbol's size in its caption, and offers the dialog's
+// save and copy commands on a right click. Opened modally over the dialog.
+
+#include <string>
+
+#include "Forms.h"
+#include "PaintBox.h"
+#include "PopupMenu.h"
+
+class TQrForm;
+
+class TQrPreviewForm : public TForm {
+public:
+    // Created with TForm::Create<TQrPreviewForm>(qrForm); qrForm owns the window.
+    explicit TQrPreviewForm(TQrForm& qrForm);
+
+    TPaintBox& QRCodePreview;
+    TPopupMenu PreviewMenu;
+    // Where everything drawn or done is read from; not owned.
+    TQrForm& QrForm;
+
+    void QRCodePreviewPaint(TPaintBox& sender, HDC dc);
+    // Keeps the paint box on the whole client area.
+    void FormChangeBounds();
+
+    // Shows the window with its owner disabled until the window closes; the close box ends
+    // it with mrCancel.
+    TModalResult ShowModal();
+
+protected:
+    INT_PTR FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+
+private:
+    std::u16string Text() const;
+    void PopupAt(LPARAM screenPoint);
+};

@@ -1,0 +1,226 @@
+// Copying from the QR dialog, read back by another program through the clipboard, and the
+// enlarged preview window: its caption, size and frame, the symbol fitted to any size, and its
+// right-click menu, which saves and copies exactly as the dialog's buttons do.
+
+#include <gtest/gtest.h>
+
+#include "OutputFixture.h"
+#include "QrPreviewResources.h"
+
+using namespace pixelgram;
+
+namespace {
+
+constexpr int kModules = 29;
+
+// The dark pixels' bounding box of a picture; empty when there are none.
+RECT DarkBounds(const TPicture& picture) {
+    RECT box{picture.Width, picture.Height, 0, 0};
+    for (int32_t y = 0; y < picture.Height; ++y)
+        for (int32_t x = 0; x < picture.Width; ++x)
+            if ((picture.At(x, y) & 0xFF) < 128) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box.right > box.left ? box : RECT{};
+}
+
+RECT ClientOf(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return client;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class PreviewAndCopy : public TOutputTest {
+protected:
+    PreviewAndCopy() : TOutputTest("preview") {}
+    // Empties the clipboard, so that a picture found there afterwards is a new one.
+    static void ClearClipboard() {
+        WaitUntil([] { return OpenClipboard(nullptr) != FALSE; });
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    static bool PictureOnClipboard() {
+        return WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; });
+    }
+    // The editor reads the clipboard's bitmap as a program that pastes it would.
+    std::optional<TPicture> Paste(const std::string& name) {
+        const size_t before = hostdriver::Count(host_->Log(), "paste saved");
+        if (!host_->Control(L"save-clipboard " + folder_.Windows(name))) return std::nullopt;
+        if (!WaitUntil([&] { return hostdriver::Count(host_->Log(), "paste saved") > before; }))
+            return std::nullopt;
+        return ReadBmp(folder_.Windows(name));
+    }
+    // A click on the dialog's preview, and the window it opens.
+    HWND OpenPreview() {
+        HWND box = GetDlgItem(dialog_, IDC_PBPREVIEW);
+        PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+        PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+        return host_->WaitForWindow(L"Preview 29x29 (21x21)");
+    }
+    // A right click on the preview, then the menu item's access key.
+    static void ChooseFromMenu(HWND preview, wchar_t key) {
+        HWND box = GetDlgItem(preview, IDC_QRCODEPREVIEW);
+        PostMessageW(box, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 30));
+        PostMessageW(box, WM_RBUTTONUP, 0, MAKELPARAM(30, 30));
+        HWND menu = nullptr;
+        WaitUntil([&] {
+            menu = FindWindowW(L"#32768", nullptr);
+            return menu != nullptr && IsWindowVisible(menu);
+        });
+        PostMessageW(preview, WM_CHAR, key, 0);
+        WaitUntil([&] { return !IsWindowVisible(menu); });
+    }
+    // Waits until the preview shows the symbol at moduleSize pixels per module, centred in
+    // its client area; returns the last capture.
+    std::optional<TPicture> WaitForSymbol(HWND preview, int moduleSize) {
+        std::optional<TPicture> shot;
+        WaitUntil([&] {
+            shot = CaptureClient(preview);
+            if (!shot) return false;
+            const RECT dark = DarkBounds(*shot);
+            const int side = kModules * moduleSize;
+            return dark.right - dark.left == 21 * moduleSize &&
+                   dark.left == (shot->Width - side) / 2 + 4 * moduleSize &&
+                   dark.top == (shot->Height - side) / 2 + 4 * moduleSize;
+        });
+        return shot;
+    }
+};
+
+TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
+    for (const auto& [dotSize, corner, size] :
+         {std::tuple{L"10", L"0", 290}, {L"10", L"2", 294}, {L"1", L"0", 29}}) {
+        TypeText(dialog_, IDC_EDTSCALETOSAVE, dotSize);
+        TypeText(dialog_, IDC_EDTCORNERTHICKNESS, corner);
+        ClearClipboard();
+        PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+        ASSERT_TRUE(PictureOnClipboard());
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));  // what programs paste
+        const std::string name = "paste-" + std::to_string(size) + ".bmp";
+        const std::optional<TPicture> pasted = Paste(name);
+        ASSERT_TRUE(pasted) << name;
+        EXPECT_EQ(pasted->Width, size);
+        EXPECT_EQ(pasted->Height, size);
+        // The test's own process reads the same picture.
+        const std::optional<TPicture> here = ClipboardPicture();
+        ASSERT_TRUE(here) << name;
+        EXPECT_TRUE(here->Pixels == pasted->Pixels) << name;
+        if (size >= 290) {
+            EXPECT_EQ(DecodeFile(folder_.Unix(name)), kText) << name;
+        }
+    }
+}
+
+TEST_F(PreviewAndCopy, ThePreviewWindowFitsTheSymbolToItsSizeAndIsModal) {
+    ChooseMode(2);  // rectangles: whole pixels per module
+    HWND preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    const LONG_PTR style = GetWindowLongPtrW(preview, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_EQ(GetWindow(preview, GW_OWNER), dialog_);
+    EXPECT_FALSE(IsWindowEnabled(dialog_));
+
+    // 624 x 441 at 96 dpi, filled by the paint box.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    HWND box = GetDlgItem(preview, IDC_QRCODEPREVIEW);
+    EXPECT_TRUE(
+        SameRect(ClientOf(preview), RECT{0, 0, MulDiv(624, dpi, 96), MulDiv(441, dpi, 96)}));
+    EXPECT_TRUE(SameRect(ClientOf(box), ClientOf(preview)));
+    std::optional<TPicture> shot = WaitForSymbol(preview, ClientOf(preview).bottom / kModules);
+    ASSERT_TRUE(shot);
+    ASSERT_TRUE(WriteBmp(folder_.Windows("designed.bmp"), *shot));
+    EXPECT_EQ(DecodeFile(folder_.Unix("designed.bmp")), kText);
+
+    // Maximized: the largest whole module size that fits.
+    PostMessageW(preview, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsZoomed(preview) != FALSE; }));
+    ASSERT_TRUE(WaitUntil([&] { return SameRect(ClientOf(box), ClientOf(preview)); }));
+    const RECT maximized = ClientOf(preview);
+    const int largest = std::min(maximized.right, maximized.bottom) / kModules;
+    EXPECT_GT(largest, 15);
+    shot = WaitForSymbol(preview, largest);
+    ASSERT_TRUE(shot);
+    ASSERT_TRUE(WriteBmp(folder_.Windows("maximized.bmp"), *shot));
+    EXPECT_EQ(DecodeFile(folder_.Unix("maximized.bmp")), kText);
+
+    // Lower than the grid has modules: only the background.
+    PostMessageW(preview, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsZoomed(preview) == FALSE; }));
+    RECT frame{};
+    GetWindowRect(preview, &frame);
+    const RECT client = ClientOf(preview);
+    const int border = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(preview, nullptr, 0, 0, frame.right - frame.left, border + kModules / 2,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ClientOf(preview).bottom < kModules && SameRect(ClientOf(box), ClientOf(preview));
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = CaptureClient(preview);
+        return shot && shot->Height > 0 && DarkBounds(*shot).right == 0 &&
+               shot->At(shot->Width / 2, shot->Height / 2) == 0xFFFFFF;
+    }));
+
+    // Closed with its close box: gone, and the dialog is usable again.
+    PostMessageW(preview, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(dialog_) != FALSE; }));
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
+TEST_F(PreviewAndCopy, ThePreviewMenuSavesAndCopiesAsTheButtonsDo) {
+    TypeText(dialog_, IDC_EDTSCALETOSAVE, L"7");
+    TypeText(dialog_, IDC_EDTCORNERTHICKNESS, L"3");
+    ChooseMode(5);
+    // The buttons first.
+    ASSERT_TRUE(Save("button.emf").Closed);
+    ASSERT_TRUE(Saved("button.emf"));
+    ClearClipboard();
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PictureOnClipboard());
+    const std::optional<TPicture> byButton = Paste("button-paste.bmp");
+    ASSERT_TRUE(byButton);
+    EXPECT_EQ(byButton->Width, 7 * kModules + 6);
+
+    // Then the menu of a preview of another size.
+    HWND preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    SetWindowPos(preview, nullptr, 0, 0, 333, 222, SWP_NOMOVE | SWP_NOZORDER);
+    ClearClipboard();
+    ChooseFromMenu(preview, L'c');
+    ASSERT_TRUE(PictureOnClipboard());
+    const std::optional<TPicture> byMenu = Paste("menu-paste.bmp");
+    ASSERT_TRUE(byMenu);
+    EXPECT_EQ(byMenu->Width, byButton->Width);
+    EXPECT_EQ(byMenu->Height, byButton->Height);
+    EXPECT_TRUE(byMenu->Pixels == byButton->Pixels);
+
+    ChooseFromMenu(preview, L's');
+    HWND save = WaitForSaveDialog(*host_);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(GetWindow(save, GW_OWNER), preview);
+    EXPECT_EQ(SaveDialogFileType(save), 2);
+    ASSERT_TRUE(CompleteSaveDialog(*host_, save, folder_.Windows("menu.emf")).Closed);
+    ASSERT_TRUE(Saved("menu.emf"));
+    // A metafile records no time or place: the two files are the same bytes.
+    const std::string fromButton = ReadFileBytes(folder_.Windows("button.emf"));
+    EXPECT_FALSE(fromButton.empty());
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("menu.emf")), fromButton);
+    EXPECT_TRUE(IsWindow(preview));
+    PostMessageW(preview, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
+}
+
+}  // namespace

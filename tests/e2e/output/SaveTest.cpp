@@ -1,0 +1,238 @@
+// Saving from the QR dialog in the stand-in editor, through the system's "Save As" dialog as a
+// user does it: the pictures that land on disk, the names and types the dialog turns the
+// typed name into, the overwrite question, and the saves that fail.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "OutputFixture.h"
+
+using namespace pixelgram;
+
+namespace {
+
+struct TJpegInfo {
+    int Width = 0, Height = 0, Components = 0;
+    bool Baseline = false;
+};
+
+// The frame header of a JPEG file: size, components, and whether it is baseline.
+std::optional<TJpegInfo> ReadJpegInfo(const std::wstring& path) {
+    const std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 4 || uint8_t(bytes[0]) != 0xFF || uint8_t(bytes[1]) != 0xD8)
+        return std::nullopt;
+    for (size_t at = 2; at + 9 < bytes.size();) {
+        if (uint8_t(bytes[at]) != 0xFF) return std::nullopt;
+        const uint8_t marker = uint8_t(bytes[at + 1]);
+        const size_t length = size_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+        if (marker >= 0xC0 && marker <= 0xC3) {
+            TJpegInfo info;
+            info.Baseline = marker == 0xC0;
+            info.Height = uint8_t(bytes[at + 5]) << 8 | uint8_t(bytes[at + 6]);
+            info.Width = uint8_t(bytes[at + 7]) << 8 | uint8_t(bytes[at + 8]);
+            info.Components = uint8_t(bytes[at + 9]);
+            return info;
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+class SaveFromDialog : public TOutputTest {
+protected:
+    SaveFromDialog() : TOutputTest("save") {}
+    void Set(int id, const std::wstring& text) { TypeText(dialog_, id, text); }
+    std::wstring FileNameField() const { return ControlText(dialog_, IDC_EDTFILENAME); }
+};
+
+TEST_F(SaveFromDialog, BmpAndJpegHaveTheDotSizeAndCornerAndDecodeToTheText) {
+    struct Row {
+        const wchar_t *dotSize, *corner;
+        int size;
+    };
+    for (const Row& row : {Row{L"10", L"0", 290}, Row{L"10", L"2", 294}, Row{L"1", L"0", 29}}) {
+        Set(IDC_EDTSCALETOSAVE, row.dotSize);
+        Set(IDC_EDTCORNERTHICKNESS, row.corner);
+        const std::string stem = "qr-" + std::to_string(row.size);
+        ASSERT_TRUE(Save(stem + ".bmp").Closed);
+        ASSERT_TRUE(Saved(stem + ".bmp"));
+        ASSERT_TRUE(Save(stem + ".jpg").Closed);
+        ASSERT_TRUE(Saved(stem + ".jpg"));
+
+        const std::optional<TPicture> bmp = ReadBmp(folder_.Windows(stem + ".bmp"));
+        ASSERT_TRUE(bmp) << stem;
+        EXPECT_EQ(bmp->Width, row.size);
+        EXPECT_EQ(bmp->Height, row.size);
+        const std::optional<TJpegInfo> jpeg = ReadJpegInfo(folder_.Windows(stem + ".jpg"));
+        ASSERT_TRUE(jpeg) << stem;
+        EXPECT_EQ(jpeg->Width, row.size);
+        EXPECT_EQ(jpeg->Height, row.size);
+        EXPECT_TRUE(jpeg->Baseline);
+        EXPECT_EQ(jpeg->Components, 3);
+        if (row.size >= 290) {
+            EXPECT_EQ(DecodeFile(folder_.Unix(stem + ".bmp")), kText) << stem;
+            EXPECT_EQ(DecodeFile(folder_.Unix(stem + ".jpg")), kText) << stem;
+        }
+    }
+    // One pixel per module: the small picture is the large one's module centres.
+    const std::optional<TPicture> large = ReadBmp(folder_.Windows("qr-290.bmp"));
+    const std::optional<TPicture> small = ReadBmp(folder_.Windows("qr-29.bmp"));
+    ASSERT_TRUE(large && small);
+    EXPECT_EQ(SampleModules(*small, 0, 0, 1, 29), SampleModules(*large, 0, 0, 10, 29));
+    EXPECT_EQ(CountRuns(SampleModules(*small, 0, 0, 1, 29)) > 0, true);
+}
+
+TEST_F(SaveFromDialog, TheTypedNameAndTheChosenTypeDecideTheFile) {
+    // A bare name takes the chosen type's extension.
+    ASSERT_TRUE(Save("qr", 2).Closed);
+    ASSERT_TRUE(Saved("qr.emf"));
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("qr.emf")).substr(0, 4), std::string("\x01\0\0\0", 4));
+    ASSERT_TRUE(Save("bare", 1).Closed);
+    ASSERT_TRUE(Saved("bare.bmp"));
+    ASSERT_TRUE(Save("bare", 3).Closed);
+    ASSERT_TRUE(Saved("bare.jpg"));
+    // A name with an extension keeps it, whatever the type; any case, and ".jpe" too.
+    for (const char* name : {"upper.JPEG", "short.jpe"}) {
+        ASSERT_TRUE(Save(name, 1).Closed);
+        ASSERT_TRUE(Saved(name));
+        EXPECT_TRUE(ReadJpegInfo(folder_.Windows(name))) << name;
+    }
+    ASSERT_TRUE(Save("typed.bmp", 2).Closed);
+    ASSERT_TRUE(Saved("typed.bmp"));
+    EXPECT_TRUE(ReadBmp(folder_.Windows("typed.bmp")));
+
+    // Any other type writes nothing, says so, and leaves the field as it was.
+    const std::vector<std::string> before = folder_.Entries();
+    const std::wstring field = FileNameField();
+    ASSERT_TRUE(Save("qr.PNG").Closed);
+    HWND box = WaitForMessageBox(*host_, L"Pixelgram");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_NE(text.find(L"qr.PNG"), std::wstring::npos);
+    for (const wchar_t* type : {L".bmp", L".emf", L".jpg", L".jpeg"})
+        EXPECT_NE(text.find(type), std::wstring::npos) << text.c_str();
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitForClose(box));
+    EXPECT_EQ(folder_.Entries(), before);
+    EXPECT_EQ(FileNameField(), field);
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
+TEST_F(SaveFromDialog, TheSaveDialogProposesTheTypeOfTheDrawingModeAndTheLastName) {
+    auto proposal = [&](std::wstring& name) {
+        PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+        HWND save = WaitForSaveDialog(*host_);
+        if (save == nullptr) return 0;
+        name = SaveDialogFileName(save);
+        const int type = SaveDialogFileType(save);
+        PostMessageW(GetDlgItem(save, IDCANCEL), BM_CLICK, 0, 0);
+        return WaitForClose(save) ? type : 0;
+    };
+    std::wstring name;
+    EXPECT_EQ(proposal(name), 1);
+    EXPECT_EQ(name, L"");
+    for (const auto& [mode, type] : {std::pair{2, 2}, {1, 1}, {5, 2}, {0, 1}, {4, 2}}) {
+        ChooseEntry(dialog_, IDC_CBBDRAWINGMODE, mode);
+        ASSERT_TRUE(WaitUntil([&] { return SelectedEntry(dialog_, IDC_CBBDRAWINGMODE) == mode; }));
+        EXPECT_EQ(proposal(name), type) << mode;
+    }
+    // With a vector mode chosen, a bare name becomes a metafile; the name is offered again,
+    // and a type the user picked stays picked.
+    ASSERT_TRUE(Save("vector").Closed);
+    ASSERT_TRUE(Saved("vector.emf"));
+    EXPECT_EQ(proposal(name), 2);
+    // The system's dialog opens in the name's folder and shows the bare name.
+    EXPECT_TRUE(name == L"vector.emf" || name == folder_.Windows("vector.emf")) << name.c_str();
+    ASSERT_TRUE(Save("picked", 3).Closed);
+    ASSERT_TRUE(Saved("picked.jpg"));
+    EXPECT_EQ(proposal(name), 3);
+}
+
+TEST_F(SaveFromDialog, SavingTheSameNameAgainAsksBeforeReplacing) {
+    const TSaveOutcome first = Save("same.bmp");
+    ASSERT_TRUE(first.Closed);
+    EXPECT_FALSE(first.Asked);
+    ASSERT_TRUE(Saved("same.bmp"));
+    Set(IDC_EDTSCALETOSAVE, L"3");
+    const TSaveOutcome second = Save("same.bmp");
+    ASSERT_TRUE(second.Closed);
+    EXPECT_TRUE(second.Asked);
+    EXPECT_NE(second.Question.find(L"replace"), std::wstring::npos) << second.Question.c_str();
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<TPicture> picture = ReadBmp(folder_.Windows("same.bmp"));
+        return picture && picture->Width == 87;
+    }));
+}
+
+// A text that needs a version 4 symbol (33 modules).
+class SaveLongerText : public SaveFromDialog {
+protected:
+    std::string Text() const override {
+        return "a text of sixty-odd lower-case letters needs a version four symbol";
+    }
+};
+
+TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
+    auto expectErrorBox = [&](const std::wstring& part,
+                              const std::wstring& caption = L"Pixelgram") {
+        HWND box = WaitForMessageBox(*host_, caption);
+        if (box == nullptr) return testing::AssertionFailure() << "no error box";
+        const std::wstring text = MessageBoxText(box);
+        PressButton(box, IDOK);
+        if (!WaitForClose(box)) return testing::AssertionFailure() << "box stays";
+        if (text.find(part) == std::wstring::npos)
+            return testing::AssertionFailure()
+                   << "box says " << std::string(text.begin(), text.end());
+        return testing::AssertionSuccess();
+    };
+    // A folder nobody may write to.
+    ASSERT_TRUE(folder_.MakeReadOnlyFolder("locked"));
+    ASSERT_TRUE(Save("locked\\qr.bmp").Closed);
+    EXPECT_TRUE(expectErrorBox(L"qr.bmp"));
+    ASSERT_TRUE(Save("locked\\qr.jpg").Closed);
+    EXPECT_TRUE(expectErrorBox(L"qr.jpg"));
+    ASSERT_TRUE(Save("locked\\qr.emf").Closed);
+    EXPECT_TRUE(expectErrorBox(L"denied", L"SaveToFile"));
+    EXPECT_EQ(folder_.Entries("locked"), std::vector<std::string>{});
+
+    // A picture too large to build: quiet zone 100 at dot size 100 is 23,300 pixels square.
+    const std::string old = "old contents";
+    for (const char* name : {"old.bmp", "old.jpg"}) {
+        HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, old.data(), DWORD(old.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    Set(IDC_EDTQUIETZONE, L"100");
+    ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"233x233 (33x33)"),
+              L"233x233 (33x33)");
+    Set(IDC_EDTSCALETOSAVE, L"100");
+    const std::wstring field = FileNameField();
+    for (const char* name : {"old.bmp", "old.jpg", "new.bmp"}) {
+        ASSERT_TRUE(Save(name).Closed);
+        EXPECT_TRUE(expectErrorBox(L"23300")) << name;
+    }
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"locked", "old.bmp", "old.jpg"}));
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("old.bmp")), old);
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("old.jpg")), old);
+    EXPECT_EQ(FileNameField(), field);
+
+    // Copying it fails the same way and leaves the clipboard as it was.
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    const wchar_t kept[] = L"kept";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof kept);
+    std::memcpy(GlobalLock(memory), kept, sizeof kept);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    EXPECT_TRUE(expectErrorBox(L"23300"));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
+}  // namespace
