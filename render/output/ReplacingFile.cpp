@@ -6,13 +6,19 @@
 
 namespace {
 
+// A name beside the target that no file has yet, so opening it never truncates someone
+// else's file.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
     std::random_device seed;
     std::mt19937 random(seed());
-    const auto suffix = std::to_string(random() % 1000000000u);
-    auto name = target.filename();
-    name += ".part-" + suffix;
-    return target.parent_path() / name;
+    std::filesystem::path candidate;
+    std::error_code error;
+    do {
+        auto name = target.filename();
+        name += ".part-" + std::to_string(random() % 1000000000u);
+        candidate = target.parent_path() / name;
+    } while (std::filesystem::exists(candidate, error));
+    return candidate;
 }
 
 std::u16string AsciiToUtf16(const char* text) {
