@@ -167,12 +167,12 @@ constexpr TMaskLines MakeMaskLines() {
     for (int32_t mask = 0; mask < 8; ++mask) {
         for (int32_t i = 0; i < 3; ++i) {
             for (int32_t y = 0; y < 12; ++y) {
-                lines.Row[mask][y][i] = MaskWord(
-                    i, [&](int32_t x) { return TMatrixUtil::MaskCondition(mask, x, y); });
+                lines.Row[mask][y][i] =
+                    MaskWord(i, [&](int32_t x) { return TMatrixUtil::MaskCondition(mask, x, y); });
             }
             for (int32_t x = 0; x < 6; ++x) {
-                lines.Column[mask][x][i] = MaskWord(
-                    i, [&](int32_t y) { return TMatrixUtil::MaskCondition(mask, x, y); });
+                lines.Column[mask][x][i] =
+                    MaskWord(i, [&](int32_t y) { return TMatrixUtil::MaskCondition(mask, x, y); });
             }
         }
     }
@@ -227,7 +227,8 @@ public:
         const auto word = static_cast<uint32_t>(TMatrixUtil::FormatInfoWord(ecLevel, mask));
         for (const TFormatModule& f : formatModules_) {
             const uint64_t dark = 0 - static_cast<uint64_t>((word >> f.Bit) & 1u);
-            out.Rows[static_cast<size_t>(f.Row)].W[static_cast<size_t>(f.RowWord)] |= f.RowBit & dark;
+            out.Rows[static_cast<size_t>(f.Row)].W[static_cast<size_t>(f.RowWord)] |=
+                f.RowBit & dark;
             out.Columns[static_cast<size_t>(f.Column)].W[static_cast<size_t>(f.ColumnWord)] |=
                 f.ColumnBit & dark;
         }
@@ -289,8 +290,8 @@ int32_t ChooseMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLev
 }  // namespace
 
 int32_t mask_choice::BuildWithBestMask(const TBitArray& dataBits,
-                                       const TErrorCorrectionLevel& ecLevel,
-                                       int32_t versionNumber, TByteMatrix& matrix) {
+                                       const TErrorCorrectionLevel& ecLevel, int32_t versionNumber,
+                                       TByteMatrix& matrix) {
     return ChooseMask(dataBits, ecLevel, versionNumber, true, matrix);
 }
 

@@ -113,13 +113,15 @@ void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix, uint8_t* 
                 if (row[column] != kEmpty) continue;
                 bool bit = false;
                 if (bitIndex < numBits) {
-                    bit = ((static_cast<uint32_t>(words[bitIndex >> 5]) >> (bitIndex & 31)) & 1u) != 0;
+                    bit = ((static_cast<uint32_t>(words[bitIndex >> 5]) >> (bitIndex & 31)) & 1u) !=
+                          0;
                     ++bitIndex;
                 }
                 if (TMatrixUtil::MaskCondition(Mask, column, y)) bit = !bit;
                 row[column] = bit ? 1 : 0;
-                if (isData != nullptr) isData[static_cast<size_t>(y) * static_cast<size_t>(size) +
-                                              static_cast<size_t>(column)] = 1;
+                if (isData != nullptr)
+                    isData[static_cast<size_t>(y) * static_cast<size_t>(size) +
+                           static_cast<size_t>(column)] = 1;
             }
             y += direction;
         }
