@@ -33,7 +33,20 @@ std::string ReadFileBytes(const std::wstring& path) {
 
 std::wstring PixelgramLibrary() { return hostdriver::WinePath(PIXELGRAM_DLL); }
 
+std::wstring FreshConfigDir() {
+    static int counter = 0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    return std::wstring(temp) + L"pixelgram-config-" + std::to_wstring(GetCurrentProcessId()) +
+           L"-" + std::to_wstring(now.QuadPart) + L"-" + std::to_wstring(++counter);
+}
+
 std::unique_ptr<hostdriver::THost> StartPixelgram(std::vector<std::wstring> args) {
+    if (std::find(args.begin(), args.end(), L"--config-dir") == args.end()) {
+        args.insert(args.end(), {L"--config-dir", FreshConfigDir()});
+    }
     return std::make_unique<hostdriver::THost>(PixelgramLibrary(), std::move(args));
 }
 
