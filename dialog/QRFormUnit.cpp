@@ -12,6 +12,7 @@
 #include "Readability.h"
 #include "SaveRules.h"
 #include "ScopeExit.h"
+#include "WideText.h"
 #include "WinGuards.h"
 
 namespace {
@@ -72,11 +73,9 @@ std::u16string Format(const char* format, int a, int b, int c, int d) {
 // Changes a control without running its change handler, which is given back afterwards.
 template <class C, class F>
 void Quietly(C& control, F&& change) {
-    struct TDetached {
-        C& control;
-        TNotifyEvent handler;
-        ~TDetached() { control.OnChange = std::move(handler); }
-    } detached{control, std::move(control.OnChange)};
+    const TScopeExit reattach([&control, handler = std::move(control.OnChange)]() mutable {
+        control.OnChange = std::move(handler);
+    });
     control.OnChange = nullptr;
     change();
 }
@@ -91,7 +90,7 @@ bool IsExistingFolder(const std::u16string& path) {
     const bool drive = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
     const bool network = path.rfind(u"\\\\", 0) == 0;
     if (!drive && !network) return false;
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    const DWORD attributes = GetFileAttributesW(Wide(path));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "OSError.h"
+#include "WideText.h"
+#include "WinGuards.h"
 
 namespace {
 
@@ -15,10 +17,6 @@ const wchar_t* const kPreviewSection = L"Preview window";
 constexpr DWORD kValueLength = 32768;
 // More digits than any setting's range needs, and too few to overflow an int.
 constexpr size_t kMaxDigits = 9;
-
-const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 std::wstring ReadValue(const std::u16string& file, const wchar_t* section, const wchar_t* key) {
     std::vector<wchar_t> value(kValueLength, L'\0');
@@ -110,18 +108,19 @@ void MakeUnicodeFile(const std::u16string& file) {
     if (separator != std::u16string::npos && separator > 0) {
         CreateDirectoryW(Wide(file.substr(0, separator)), nullptr);
     }
-    HANDLE handle = CreateFileW(Wide(file), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE opened = CreateFileW(Wide(file), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    if (opened == INVALID_HANDLE_VALUE) {
         if (GetLastError() == ERROR_FILE_EXISTS) return;
         RaiseLastOSError();
     }
+    const TFileHandle handle(opened);
     const BYTE byteOrderMark[] = {0xFF, 0xFE};
     DWORD written = 0;
-    const BOOL wrote = WriteFile(handle, byteOrderMark, sizeof(byteOrderMark), &written, nullptr);
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    if (!wrote || written != sizeof(byteOrderMark)) throw EOSError(error);
+    if (!WriteFile(handle.get(), byteOrderMark, sizeof(byteOrderMark), &written, nullptr)) {
+        RaiseLastOSError();
+    }
+    if (written != sizeof(byteOrderMark)) throw EOSError(ERROR_WRITE_FAULT);
 }
 
 void WriteSection(const std::u16string& file, const wchar_t* section, TSectionText& values) {

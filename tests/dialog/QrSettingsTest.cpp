@@ -17,13 +17,11 @@
 #include "QRFormUnit.h"
 #include "QrPreviewForm.h"
 #include "QrSettings.h"
+#include "WideText.h"
 
 namespace {
 
 std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // A folder of its own under the temporary folder, emptied and removed at the end.
 class TTempFolder {
