@@ -225,6 +225,7 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
          }},
         {"truncated in the heading", "[QR Co", none},
         {"binary", Noise(4096), none},
+        {"larger than any settings file", Ini("DotSize=7\r\n") + std::string(2 << 20, ' '), none},
         {"UTF-16 from another program", unicode, [](TQrSettings& s) { s.DotSize = 7; }},
     };
     int row = 0;
