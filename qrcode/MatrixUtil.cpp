@@ -7,7 +7,6 @@
 
 namespace {
 
-using symbol_layout::ForEachEmptyCell;
 using symbol_layout::LayoutOf;
 using symbol_layout::TLayout;
 
@@ -197,8 +196,7 @@ std::array<TFormatCell, 30> TMatrixUtil::FormatInfoCells(int32_t size) {
 }
 
 int32_t TMatrixUtil::FormatInfoWord(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern) {
-    // What FormatInfoBits assembles in bit arrays, in integer arithmetic, for the 32 possible
-    // type infos at once when the program is compiled.
+    // The 32 possible words (level indicator and mask) at once, when the program is compiled.
     constexpr auto kWords = [] {
         std::array<int32_t, 32> words{};
         for (int32_t typeInfo = 0; typeInfo < 32; ++typeInfo) {
@@ -230,26 +228,6 @@ void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
             matrix.SetBoolean(size - 11 + j, i, bit);
         }
     }
-}
-
-void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
-                                TByteMatrix& matrix) {
-    int32_t bitIndex = 0;
-    ForEachEmptyCell(matrix, [&](int32_t x, int32_t y) {
-        bool bit = false;
-        if (bitIndex < dataBits.Size()) bit = dataBits.Get(bitIndex++);
-        matrix.SetBoolean(x, y, bit != MaskCondition(maskPattern, x, y));
-    });
-}
-
-void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
-                                 TBitArray& bits) {
-    const int32_t typeInfo = (ecLevel.Bits << 3) | maskPattern;
-    bits.AppendBits(static_cast<uint32_t>(typeInfo), 5);
-    bits.AppendBits(static_cast<uint32_t>(BCHRemainder(typeInfo, kFormatInfoPoly)), 10);
-    TBitArray mask;
-    mask.AppendBits(kFormatInfoMask, 15);
-    bits.XorBits(mask);
 }
 
 void TMatrixUtil::VersionInfoBits(int32_t versionNumber, TBitArray& bits) {

@@ -51,27 +51,4 @@ void ForEachDataBit(const TLayout& layout, const TBitArray& dataBits, Place plac
     }
 }
 
-// Calls visit(x, y) for each empty cell (255) in the zig-zag order of the data modules: column
-// pairs from the right, upwards and downwards in turn, skipping the vertical timing pattern.
-template <typename Visit>
-void ForEachEmptyCell(const TByteMatrix& matrix, Visit visit) {
-    const int32_t size = matrix.Width();
-    int32_t direction = -1;
-    int32_t x = size - 1;
-    int32_t y = size - 1;
-    while (x > 0) {
-        if (x == 6) x = 5;
-        while (y >= 0 && y < size) {
-            const uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
-            for (int32_t column = x; column >= x - 1; --column) {
-                if (row[column] == 255) visit(column, y);
-            }
-            y += direction;
-        }
-        direction = -direction;
-        y += direction;
-        x -= 2;
-    }
-}
-
 }  // namespace symbol_layout
