@@ -74,7 +74,7 @@ template <int32_t N>
 class TMaskTrials {
 public:
     TMaskTrials(const symbol_layout::TLayout& layout, const TBitArray& dataBits)
-        : size_(layout.Cells.Width()) {
+        : size_(layout.Cells.Width()), formatLines_(layout.FormatLines) {
         CopyWords(layout.Lines, false, unmasked_);  // format modules light
         CopyWords(layout.DataLines, true, isData_);
         // The data cells are light in the layout: only the dark bits are added to the rows,
@@ -84,17 +84,6 @@ public:
                 unmasked_.Rows[cell.Y].W[cell.X >> 6] |= uint64_t{bit} << (cell.X & 63);
             });
         unmasked_.ColumnsFromRows();
-        const std::array<TFormatCell, 30> cells = TMatrixUtil::FormatInfoCells(size_);
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const TFormatCell& cell = cells[i];
-            formatModules_[i] = {cell.Bit,
-                                 cell.Y,
-                                 cell.X >> 6,
-                                 uint64_t{1} << (cell.X & 63),
-                                 cell.X,
-                                 cell.Y >> 6,
-                                 uint64_t{1} << (cell.Y & 63)};
-        }
     }
 
     // The symbol with this mask and the format information of this level and mask.
@@ -109,28 +98,18 @@ public:
             out.Columns[x] = unmasked_.Columns[x] ^
                              (LineOf<N>(kMaskLines.Column[mask][phase]) & isData_.Columns[x]);
         }
-        const auto word = static_cast<uint32_t>(TMatrixUtil::FormatInfoWord(ecLevel, mask));
-        for (const TFormatModule& f : formatModules_) {
-            const uint64_t dark = 0 - static_cast<uint64_t>((word >> f.Bit) & 1u);
-            out.Rows[static_cast<size_t>(f.Row)].W[static_cast<size_t>(f.RowWord)] |=
-                f.RowBit & dark;
-            out.Columns[static_cast<size_t>(f.Column)].W[static_cast<size_t>(f.ColumnWord)] |=
-                f.ColumnBit & dark;
+        const symbol_layout::TFormatLines& format =
+            formatLines_[static_cast<size_t>(((ecLevel.Bits << 3) | mask) & 31)];
+        for (const symbol_layout::TFormatWord& f : format.Rows)
+            out.Rows[f.Line].W[f.Word] |= f.Bits;
+        for (const symbol_layout::TFormatWord& f : format.Columns) {
+            out.Columns[f.Line].W[f.Word] |= f.Bits;
         }
     }
 
 private:
-    // A format module with its bit in its row's and in its column's line.
-    struct TFormatModule {
-        int32_t Bit;  // of the format word
-        int32_t Row, RowWord;
-        uint64_t RowBit;
-        int32_t Column, ColumnWord;
-        uint64_t ColumnBit;
-    };
-
     int32_t size_;
-    std::array<TFormatModule, 30> formatModules_;
+    const std::array<symbol_layout::TFormatLines, 32>& formatLines_;
     TModuleLines<N> unmasked_;  // format modules light
     TModuleLines<N> isData_;
 };

@@ -1,5 +1,6 @@
 #include "SymbolLayout.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,17 @@ void ForEachEmptyCell(const TByteMatrix& matrix, Visit visit) {
     }
 }
 
+// Sets bit `bit` of the word of line `line` in words, adding that word when it is not there.
+void AddBit(std::vector<TFormatWord>& words, int32_t line, int32_t bit) {
+    const auto l = static_cast<uint8_t>(line);
+    const auto w = static_cast<uint8_t>(bit >> 6);
+    auto found = std::find_if(words.begin(), words.end(), [&](const TFormatWord& word) {
+        return word.Line == l && word.Word == w;
+    });
+    if (found == words.end()) found = words.insert(words.end(), TFormatWord{l, w, 0});
+    found->Bits |= uint64_t{1} << (bit & 63);
+}
+
 }  // namespace
 
 TLayout::TLayout(int32_t versionNumber)
@@ -59,6 +71,20 @@ TLayout::TLayout(int32_t versionNumber)
     DataLines.Assign(size, size, [this, size](int32_t y) {
         return IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size);
     });
+    const std::array<TFormatCell, 30> formatCells = TMatrixUtil::FormatInfoCells(size);
+    for (uint8_t ordinal = 0; ordinal < 4; ++ordinal) {
+        TErrorCorrectionLevel level;
+        level.SetOrdinal(ordinal);
+        for (int32_t mask = 0; mask < 8; ++mask) {
+            const int32_t word = TMatrixUtil::FormatInfoWord(level, mask);
+            TFormatLines& lines = FormatLines[static_cast<size_t>((level.Bits << 3) | mask)];
+            for (const TFormatCell& cell : formatCells) {
+                if (((word >> cell.Bit) & 1) == 0) continue;
+                AddBit(lines.Rows, cell.Y, cell.X);
+                AddBit(lines.Columns, cell.X, cell.Y);
+            }
+        }
+    }
 }
 
 const TLayout& LayoutOf(int32_t versionNumber) {

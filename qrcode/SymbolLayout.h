@@ -4,6 +4,7 @@
 // cells hold data, and the order in which the data bits fill them.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,21 @@ struct TDataCell {
     uint8_t X, Y;  // column, row
 };
 
+// A word of a module line that format modules fall into, with the dark ones of one format
+// word set.
+struct TFormatWord {
+    uint8_t Line;  // the row or column
+    uint8_t Word;  // the word of that line
+    uint64_t Bits;
+};
+
+// The dark modules of one format word, gathered by the words of their rows and of their
+// columns, so that a trial build adds each word once instead of each module twice.
+struct TFormatLines {
+    std::vector<TFormatWord> Rows;
+    std::vector<TFormatWord> Columns;
+};
+
 struct TLayout {
     explicit TLayout(int32_t versionNumber);
 
@@ -30,6 +46,9 @@ struct TLayout {
     // format cells are light too.
     module_lines::TModuleLines<3> Lines;
     module_lines::TModuleLines<3> DataLines;
+    // Indexed by the level indicator and the mask as the format word holds them:
+    // (TErrorCorrectionLevel::Bits << 3) | mask.
+    std::array<TFormatLines, 32> FormatLines;
 };
 
 // versionNumber is 1 to 40. Made on first use, from any thread; never changed afterwards.
