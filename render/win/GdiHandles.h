@@ -46,6 +46,21 @@ private:
     int previous_;
 };
 
+// The screen's device context for as long as it is needed.
+class TScreenDC {
+public:
+    explicit TScreenDC(bool needed = true) : dc_(needed ? GetDC(nullptr) : nullptr) {}
+    ~TScreenDC() {
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+    TScreenDC(const TScreenDC&) = delete;
+    TScreenDC& operator=(const TScreenDC&) = delete;
+    HDC Handle() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
 // A memory device context, deleted at the end.
 class TMemoryDC {
 public:

@@ -5,25 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "GdiHandles.h"
 #include "MakeQRBitmap.h"
 #include "WinFiles.h"
 
 namespace {
-
-// The screen's device context for as long as it is needed.
-class TScreenDC {
-public:
-    explicit TScreenDC(bool needed) : dc_(needed ? GetDC(nullptr) : nullptr) {}
-    ~TScreenDC() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    TScreenDC(const TScreenDC&) = delete;
-    TScreenDC& operator=(const TScreenDC&) = delete;
-    HDC Handle() const { return dc_; }
-
-private:
-    HDC dc_;
-};
 
 std::string ToAnsi(const std::u16string& text) {
     if (text.empty()) return {};

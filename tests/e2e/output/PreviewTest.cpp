@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "OutputFixture.h"
+#include "PngReader.h"
 #include "QrPreviewResources.h"
 
 using namespace pixelgram;
@@ -49,12 +50,16 @@ protected:
     static bool PictureOnClipboard() {
         return WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; });
     }
-    // The editor reads the clipboard's bitmap as a program that pastes it would.
-    std::optional<TPicture> Paste(const std::string& name) {
+    // The editor writes one of the clipboard's formats to a file, as a program that pastes it
+    // would read it: "save-clipboard" the bitmap, "-png" the PNG bytes, "-metafile" the
+    // metafile played onto a bitmap.
+    bool PasteInEditor(const std::wstring& verb, const std::string& name) {
         const size_t before = hostdriver::Count(host_->Log(), "paste saved");
-        if (!host_->Control(L"save-clipboard " + folder_.Windows(name))) return std::nullopt;
-        if (!WaitUntil([&] { return hostdriver::Count(host_->Log(), "paste saved") > before; }))
-            return std::nullopt;
+        if (!host_->Control(verb + L" " + folder_.Windows(name))) return false;
+        return WaitUntil([&] { return hostdriver::Count(host_->Log(), "paste saved") > before; });
+    }
+    std::optional<TPicture> Paste(const std::string& name) {
+        if (!PasteInEditor(L"save-clipboard", name)) return std::nullopt;
         return ReadBmp(folder_.Windows(name));
     }
     // A click on the dialog's preview, and the window it opens.
@@ -115,6 +120,38 @@ TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
         if (size >= 290) {
             EXPECT_EQ(DecodeFile(folder_.Unix(name)), kText) << name;
         }
+    }
+}
+
+TEST_F(PreviewAndCopy, TheCopyHoldsABitmapAPngAndAMetafileThatAllPasteAndDecode) {
+    const UINT pngFormat = RegisterClipboardFormatW(L"PNG");
+    TypeText(dialog_, IDC_EDTCORNERTHICKNESS, L"3");
+    for (int mode : {0, 5}) {  // the metafile records rectangles, and one region
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        ChooseMode(mode);
+        ClearClipboard();
+        PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+        ASSERT_TRUE(PictureOnClipboard());
+        EXPECT_TRUE(IsClipboardFormatAvailable(pngFormat));
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+
+        const std::string stem = "copy-" + std::to_string(mode);
+        const std::optional<TPicture> bitmap = Paste(stem + ".bmp");
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->Width, 296);
+        ASSERT_TRUE(PasteInEditor(L"save-clipboard-png", stem + ".png"));
+        const std::optional<TPngImage> png = ReadPng(ReadFileBytes(folder_.Windows(stem + ".png")));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->BitDepth, 1);
+        EXPECT_TRUE(png->Pixels == bitmap->Pixels);
+        ASSERT_TRUE(PasteInEditor(L"save-clipboard-metafile", stem + "-emf.bmp"));
+        const std::optional<TPicture> played = ReadBmp(folder_.Windows(stem + "-emf.bmp"));
+        ASSERT_TRUE(played);
+        // The frame is kept in 0.01 mm: back in pixels it may be one off.
+        EXPECT_NEAR(played->Width, 296, 1);
+        EXPECT_NEAR(played->Height, 296, 1);
+        for (const std::string& file : {stem + ".bmp", stem + ".png", stem + "-emf.bmp"})
+            EXPECT_EQ(DecodeFile(folder_.Unix(file)), kText) << file;
     }
 }
 
@@ -218,6 +255,21 @@ TEST_F(PreviewAndCopy, ThePreviewMenuSavesAndCopiesAsTheButtonsDo) {
     const std::string fromButton = ReadFileBytes(folder_.Windows("button.emf"));
     EXPECT_FALSE(fromButton.empty());
     EXPECT_EQ(ReadFileBytes(folder_.Windows("menu.emf")), fromButton);
+    // The menu's save offers the PNG and SVG entries too.
+    for (const auto& [type, name] : {std::pair{4, "menu.png"}, {5, "menu.svg"}}) {
+        // The menu opens on the window that is in front again once the save dialog has gone.
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == preview; }));
+        ChooseFromMenu(preview, L's');
+        save = WaitForSaveDialog(*host_);
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(CompleteSaveDialog(*host_, save, folder_.Windows("menu"), type).Closed);
+        ASSERT_TRUE(Saved(name));
+    }
+    const std::optional<TPngImage> png = ReadPng(ReadFileBytes(folder_.Windows("menu.png")));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->Width, byButton->Width);
+    EXPECT_TRUE(png->Pixels == byButton->Pixels);
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("menu.svg")).rfind("<?xml", 0), 0u);
     EXPECT_TRUE(IsWindow(preview));
     PostMessageW(preview, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
