@@ -3,7 +3,7 @@
 #include "BmpFile.h"
 #include "Clipboard.h"
 #include "DibBitmap.h"
-#include "GdiHandles.h"
+#include "WinGuards.h"
 #include "JpegFile.h"
 #include "MakeQRBitmap.h"
 #include "PngFile.h"
