@@ -3,11 +3,11 @@
 #include "BmpFile.h"
 #include "Clipboard.h"
 #include "DibBitmap.h"
-#include "WinGuards.h"
 #include "JpegFile.h"
 #include "MakeQRBitmap.h"
 #include "PngFile.h"
 #include "SvgFile.h"
+#include "WinGuards.h"
 
 namespace {
 
