@@ -16,6 +16,7 @@
 #include "RenderErrors.h"
 #include "ReplacingFile.h"
 #include "SvgFile.h"
+#include "TestFolder.h"
 #include "TestGrid.h"
 
 namespace fs = std::filesystem;
@@ -50,30 +51,9 @@ std::vector<uint32_t> BitmapPixels(const TModuleGrid& grid, const TSymbolStyle& 
 
 uint32_t Rgb(TColor color) { return ColorToPixel(color); }
 
-class SymbolFiles : public ::testing::Test {
+class SymbolFiles : public ::testing::Test, public TTestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pixelgram-symbol-files-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::u16string Name(const char* leaf) const { return (dir_ / leaf).u16string(); }
-    std::string Read(const char* leaf) const {
-        std::ifstream in(dir_ / leaf, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-    fs::path dir_;
+    SymbolFiles() : TTestFolder("pixelgram-symbol-files-") {}
 };
 
 TEST_F(SymbolFiles, PngIsAOneBitPaletteImageOfTheBitmapsPixels) {
@@ -201,7 +181,7 @@ TEST_F(SymbolFiles, FailedSavesReportTheFileAndLeaveNothingOrTheOldFile) {
     EXPECT_THROW(SaveSvgFile(Name("missing/qr.svg"), grid, style), EFileWriteError);
     // A folder under the chosen name: the finished file cannot take its place.
     for (const char* name : {"taken.png", "taken.svg"}) {
-        fs::create_directories(dir_ / name / "inside");
+        fs::create_directories(Path() / name / "inside");
         try {
             if (fs::path(name).extension() == ".png")
                 SavePngFile(Name(name), grid, style);
@@ -211,9 +191,9 @@ TEST_F(SymbolFiles, FailedSavesReportTheFileAndLeaveNothingOrTheOldFile) {
         } catch (const EFileWriteError& e) {
             EXPECT_NE(e.Message().find(std::u16string(name, name + 9)), std::u16string::npos);
         }
-        EXPECT_TRUE(fs::is_directory(dir_ / name / "inside"));
+        EXPECT_TRUE(fs::is_directory(Path() / name / "inside"));
     }
-    { std::ofstream(dir_ / "old.png") << "old contents"; }
+    { std::ofstream(Path() / "old.png") << "old contents"; }
     SavePngFile(Name("old.png"), grid, style);
     EXPECT_TRUE(ReadPng(Read("old.png")));
     EXPECT_EQ(Entries().size(), 3u) << "nothing but the two folders and old.png";
