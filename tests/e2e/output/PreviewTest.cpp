@@ -47,8 +47,15 @@ protected:
         EmptyClipboard();
         CloseClipboard();
     }
+    // A copy puts its formats on the clipboard one after the other, and the system offers
+    // CF_BITMAP from the CF_DIB: waits until all of them are there.
     static bool PictureOnClipboard() {
-        return WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; });
+        static const UINT png = RegisterClipboardFormatW(L"PNG");
+        return WaitUntil([] {
+            for (UINT format : {UINT{CF_DIB}, png, UINT{CF_ENHMETAFILE}, UINT{CF_BITMAP}})
+                if (!IsClipboardFormatAvailable(format)) return false;
+            return true;
+        });
     }
     // The editor writes one of the clipboard's formats to a file, as a program that pastes it
     // would read it: "save-clipboard" the bitmap, "-png" the PNG bytes, "-metafile" the
@@ -106,8 +113,7 @@ TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
         TypeText(dialog_, IDC_EDTCORNERTHICKNESS, corner);
         ClearClipboard();
         PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
-        ASSERT_TRUE(PictureOnClipboard());
-        EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));  // what programs paste
+        ASSERT_TRUE(PictureOnClipboard());  // CF_BITMAP too, what most programs paste
         const std::string name = "paste-" + std::to_string(size) + ".bmp";
         const std::optional<TPicture> pasted = Paste(name);
         ASSERT_TRUE(pasted) << name;
@@ -124,7 +130,6 @@ TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
 }
 
 TEST_F(PreviewAndCopy, TheCopyHoldsABitmapAPngAndAMetafileThatAllPasteAndDecode) {
-    const UINT pngFormat = RegisterClipboardFormatW(L"PNG");
     TypeText(dialog_, IDC_EDTCORNERTHICKNESS, L"3");
     for (int mode : {0, 5}) {  // the metafile records rectangles, and one region
         SCOPED_TRACE("mode " + std::to_string(mode));
@@ -132,8 +137,6 @@ TEST_F(PreviewAndCopy, TheCopyHoldsABitmapAPngAndAMetafileThatAllPasteAndDecode)
         ClearClipboard();
         PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
         ASSERT_TRUE(PictureOnClipboard());
-        EXPECT_TRUE(IsClipboardFormatAvailable(pngFormat));
-        EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
 
         const std::string stem = "copy-" + std::to_string(mode);
         const std::optional<TPicture> bitmap = Paste(stem + ".bmp");
