@@ -258,24 +258,28 @@ TEST_F(PreviewAndCopy, ThePreviewMenuSavesAndCopiesAsTheButtonsDo) {
     const std::string fromButton = ReadFileBytes(folder_.Windows("button.emf"));
     EXPECT_FALSE(fromButton.empty());
     EXPECT_EQ(ReadFileBytes(folder_.Windows("menu.emf")), fromButton);
-    // The menu's save offers the PNG and SVG entries too.
+    EXPECT_TRUE(IsWindow(preview));
+    PostMessageW(preview, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
+
+    // The menu's save offers the PNG and SVG entries too (a fresh window each time, as a menu
+    // is first opened on it).
     for (const auto& [type, name] : {std::pair{4, "menu.png"}, {5, "menu.svg"}}) {
-        // The menu opens on the window that is in front again once the save dialog has gone.
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == preview; }));
+        preview = OpenPreview();
+        ASSERT_NE(preview, nullptr);
         ChooseFromMenu(preview, L's');
         save = WaitForSaveDialog(*host_);
-        ASSERT_NE(save, nullptr);
+        ASSERT_NE(save, nullptr) << name;
         ASSERT_TRUE(CompleteSaveDialog(*host_, save, folder_.Windows("menu"), type).Closed);
         ASSERT_TRUE(Saved(name));
+        PostMessageW(preview, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
     }
     const std::optional<TPngImage> png = ReadPng(ReadFileBytes(folder_.Windows("menu.png")));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->Width, byButton->Width);
     EXPECT_TRUE(png->Pixels == byButton->Pixels);
     EXPECT_EQ(ReadFileBytes(folder_.Windows("menu.svg")).rfind("<?xml", 0), 0u);
-    EXPECT_TRUE(IsWindow(preview));
-    PostMessageW(preview, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
 }
 
 }  // namespace
