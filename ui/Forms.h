@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "GdiHandles.h"
 #include "Module.h"
 
 enum class TFormStyle { fsNormal = 0, fsSystemStayOnTop = 5 };
@@ -85,6 +86,11 @@ protected:
         return result;
     }
     HWND Control(int id) const;  // raises when the layout has no such control
+    // Places the form and its controls by a layout of its module in pixels at 96 dpi, scaled to the
+    // screen's resolution, in the layout's font at the same scale (see PixelLayout.h).
+    void LayOutInPixels(int dialogId, int dropHeight = 150);
+    // The font the layout gave the form; null before LayOutInPixels.
+    HFONT Font() const noexcept { return font_.get(); }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -94,6 +100,9 @@ private:
     struct WindowDestroyer {
         void operator()(HWND window) const noexcept { DestroyWindow(window); }
     };
+    // Before the window: the controls use the font until the window is gone.
+    TGdiObject<HFONT> font_;
+    HINSTANCE module_;
     std::unique_ptr<HWND__, WindowDestroyer> window_;
     HWND handle_ = nullptr;
     TFormStyle style_ = TFormStyle::fsNormal;
