@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Controls.h"
-#include "GdiHandles.h"
 #include "Module.h"
+#include "WinGuards.h"
 
 enum class TFormStyle { fsNormal = 0, fsSystemStayOnTop = 5 };
 
@@ -97,13 +97,10 @@ private:
     INT_PTR Reflect(UINT msg, WPARAM wParam, LPARAM lParam, HWND control);
     TControl* BoundControl(HWND window) const noexcept;
 
-    struct WindowDestroyer {
-        void operator()(HWND window) const noexcept { DestroyWindow(window); }
-    };
     // Before the window: the controls use the font until the window is gone.
-    TGdiObject<HFONT> font_;
+    TFontHandle font_;
     HINSTANCE module_;
-    std::unique_ptr<HWND__, WindowDestroyer> window_;
+    TWindowHandle window_;
     HWND handle_ = nullptr;
     TFormStyle style_ = TFormStyle::fsNormal;
     TModalResult modalResult_ = mrNone;

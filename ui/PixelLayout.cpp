@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "Exception.h"
+#include "WinGuards.h"
 
 namespace {
 
@@ -70,9 +71,8 @@ void SetFieldHeight(HWND comboBox, int height) {
 
 int ScreenDpi() {
     static const int dpi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
+        const TScreenDC screen;
+        const int value = GetDeviceCaps(screen.Handle(), LOGPIXELSY);
         return value > 0 ? value : 96;
     }();
     return dpi;
@@ -88,20 +88,11 @@ RECT ScaleRect(const RECT& rect) {
 int FontHeightAt96(int points) { return -MulDiv(points, 96, 72); }
 
 int LineHeight(HFONT font) {
-    HDC screen = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(screen, font);
+    const TScreenDC screen;
+    const TSelection selected(screen.Handle(), font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
+    GetTextMetricsW(screen.Handle(), &metrics);
     return metrics.tmHeight;
-}
-
-const TLayoutItem& TDialogLayout::Item(int id) const {
-    for (const TLayoutItem& item : Items) {
-        if (item.Id == id) return item;
-    }
-    throw EInvalidOperation(u"The dialog layout has no such control");
 }
 
 TDialogLayout ReadDialogLayout(HINSTANCE module, int dialogId) {

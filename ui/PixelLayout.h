@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "GdiHandles.h"
+#include "WinGuards.h"
 
 struct TLayoutItem {
     int Id;
@@ -23,12 +23,7 @@ struct TDialogLayout {
     int FontPoints = 0;  // 0 when the template names no font
     std::u16string FontFace;
     std::vector<TLayoutItem> Items;  // in template order
-
-    // The item with that control ID; raises when there is none.
-    const TLayoutItem& Item(int id) const;
 };
-
-using TFontHandle = TGdiObject<HFONT>;
 
 // Reads a DIALOGEX template.
 TDialogLayout ReadDialogLayout(HINSTANCE module, int dialogId);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,20 @@ SIZE TextSize(HWND control, const std::u16string& text) {
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     return size;
+}
+
+// The symbol read from a window's area of the screen. A window of another program passing
+// over it spoils a shot; a few are taken.
+std::optional<std::string> DecodeOnScreen(HWND window, const std::string& expected) {
+    std::optional<std::string> payload;
+    for (int attempt = 0; attempt < 3 && payload != expected; ++attempt) {
+        SetWindowPos(GetAncestor(window, GA_ROOT), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Drain();
+        payload = pixelgram::DecodeWindowOnce(window);
+    }
+    return payload;
 }
 
 class QRFormAtDpi : public testing::Test {
@@ -291,9 +306,7 @@ TEST_F(QRFormAtDpi, OpenEncodingListHasItsEntriesOneBelowTheOther) {
 }
 
 TEST_F(QRFormAtDpi, PreviewOnTheScreenDecodes) {
-    form->pbPreview.Repaint();
-    Drain();
-    EXPECT_EQ(pixelgram::DecodeWindowOnce(form->pbPreview.Handle()), "Hello, world");
+    EXPECT_EQ(DecodeOnScreen(form->pbPreview.Handle(), "Hello, world"), "Hello, world");
 }
 
 TEST_F(QRFormAtDpi, PreviewWindowIsTheLayoutScaledAndFilledByTheSymbol) {
@@ -305,9 +318,7 @@ TEST_F(QRFormAtDpi, PreviewWindowIsTheLayoutScaledAndFilledByTheSymbol) {
     EXPECT_EQ(Describe(RectIn(preview->Handle(), preview->QRCodePreview.Handle())),
               Describe(client));
     preview->Show();
-    preview->QRCodePreview.Repaint();
-    Drain();
-    EXPECT_EQ(pixelgram::DecodeWindowOnce(preview->QRCodePreview.Handle()), "Hello, world");
+    EXPECT_EQ(DecodeOnScreen(preview->QRCodePreview.Handle(), "Hello, world"), "Hello, world");
 }
 
 }  // namespace
