@@ -10,9 +10,15 @@ namespace {
 
 constexpr int kMessageBoxText = 0xFFFF;  // the static control that holds a box's text
 
+// Wine's process IDs repeat from one prefix to the next, and /tmp is the machine's: the
+// process ID alone does not keep two test programs apart.
 std::string UnixTempFile(const char* stem, const char* extension) {
-    return "/tmp/pixelgram-" + std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) +
-           extension;
+    static const std::string unique = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+    }();
+    return "/tmp/pixelgram-" + std::string(stem) + "-" + unique + extension;
 }
 
 }  // namespace
