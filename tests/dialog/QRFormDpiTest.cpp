@@ -158,6 +158,7 @@ TEST_F(QRFormAtDpi, EveryRectangleIsTheLayoutScaled) {
     };
     const int colorsTop = height - Scale(61);
     const int metricsTop = colorsTop - std::max(Scale(13), line);
+    const int warningTop = metricsTop - std::max(Scale(26), 2 * line);
     const int shift = colorsTop - Scale(202);
     auto onPage = [&](const RECT& rect) { return Offset(rect, page.left, page.top); };
     auto inPanel = [&](const RECT& rect) { return onPage(Offset(rect, 0, shift)); };
@@ -182,7 +183,8 @@ TEST_F(QRFormAtDpi, EveryRectangleIsTheLayoutScaled) {
         {IDC_EDTFILENAME, Scaled(8 + 8, 208 + 48, 192, 21)},
         {IDC_BTNSAVETOFILE, Scaled(8 + 200, 208 + 47, 51, 21)},
         {IDC_BTNCOPY, Scaled(8 + 8, 208 + 80, 249, 25)},
-        {IDC_PBPREVIEW, onPage({0, 0, width, metricsTop})},
+        {IDC_PBPREVIEW, onPage({0, 0, width, warningTop})},
+        {IDC_LBLWARNING, onPage({0, warningTop, width, metricsTop})},
         {IDC_LBLQRMETRICS, onPage({0, metricsTop, width, colorsTop})},
         {IDC_PNLCOLORS, onPage({0, colorsTop, width, height})},
         {IDC_BVLCOLORS, onPage({0, colorsTop, width, colorsTop + Scale(9)})},
@@ -224,7 +226,7 @@ TEST_F(QRFormAtDpi, NothingLiesOutsideItsParentOrOverlapsAndEveryTextFits) {
                                     IDC_EDTFILENAME,    IDC_BTNSAVETOFILE,  IDC_BTNCOPY};
     const std::vector<int> panel = {IDC_BVLCOLORS, IDC_LBLBACKGROUND, IDC_CLRBXBACKGROUND,
                                     IDC_LBLFOREGROUND, IDC_CLRBXFOREGROUND};
-    const std::vector<int> page = {IDC_PBPREVIEW, IDC_LBLQRMETRICS, IDC_PNLCOLORS};
+    const std::vector<int> page = {IDC_PBPREVIEW, IDC_LBLWARNING, IDC_LBLQRMETRICS, IDC_PNLCOLORS};
     auto contains = [](const std::vector<int>& ids, int id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
@@ -242,9 +244,9 @@ TEST_F(QRFormAtDpi, NothingLiesOutsideItsParentOrOverlapsAndEveryTextFits) {
         return false;
     };
     std::vector<int> shown;
-    for (int id = IDC_PGCQRDETAILS; id <= IDC_MMOENCODEDDATA; ++id)
+    for (int id = IDC_PGCQRDETAILS; id <= IDC_LBLWARNING; ++id)
         if (IsWindowVisible(Control(id))) shown.push_back(id);
-    ASSERT_EQ(shown.size(), 28u);  // all but the hidden page's memo
+    ASSERT_EQ(shown.size(), 29u);  // all but the hidden page's memo
     for (int id : shown) {
         SCOPED_TRACE(id);
         const RECT rect = Rect(id);
@@ -274,6 +276,25 @@ TEST_F(QRFormAtDpi, NothingLiesOutsideItsParentOrOverlapsAndEveryTextFits) {
             EXPECT_LE(text.cy, inside.bottom);
         }
     }
+    // The readability warning, at its longest, within its two lines.
+    form->edtQuietZone.SetText(u"0");
+    form->clrbxForeground.SetSelected(RGB(192, 192, 192));
+    form->clrbxBackgroundChange(nullptr);
+    HWND warning = Control(IDC_LBLWARNING);
+    const std::u16string text = form->lblWarning.Text();
+    ASSERT_FALSE(text.empty());
+    RECT inside{};
+    GetClientRect(warning, &inside);
+    RECT needed = inside;
+    HDC dc = GetDC(warning);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(warning, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), -1, &needed,
+              DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+    SelectObject(dc, old);
+    ReleaseDC(warning, dc);
+    EXPECT_LE(needed.right, inside.right);
+    EXPECT_LE(needed.bottom, inside.bottom);
 }
 
 TEST_F(QRFormAtDpi, OpenEncodingListHasItsEntriesOneBelowTheOther) {
