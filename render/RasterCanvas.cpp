@@ -40,8 +40,9 @@ public:
 
     // Nearest neighbour: target pixel i of n takes source pixel i * size / n.
     void StretchDraw(const TRect& target) const override {
-        const int64_t tw = target.Width();
-        const int64_t th = target.Height();
+        // In 64 bits: a target may span more than the int32 range.
+        const int64_t tw = int64_t{target.Right} - target.Left;
+        const int64_t th = int64_t{target.Bottom} - target.Top;
         if (tw <= 0 || th <= 0 || width_ == 0 || height_ == 0) return;
         TRasterBitmap& bitmap = canvas_.Bitmap();
         const int32_t x0 = std::max(target.Left, 0);
