@@ -1,4 +1,14 @@
 # The plugin package (zip + plugin-list entry), built with the DLL.
+
+# The link leaves a map of what went into the DLL; the package's licence files follow it.
+set(PIXELGRAM_LINK_MAP "$<TARGET_FILE:Pixelgram>.map")
+if(CMAKE_GENERATOR MATCHES "Ninja")
+  set(PIXELGRAM_LINK_DIR "${CMAKE_BINARY_DIR}")
+else()
+  set(PIXELGRAM_LINK_DIR "$<TARGET_PROPERTY:Pixelgram,BINARY_DIR>")
+endif()
+target_link_options(Pixelgram PRIVATE "LINKER:-Map=${PIXELGRAM_LINK_MAP}")
+
 set(PIXELGRAM_REPOSITORY
     "https://github.com/pixelgram-plugin/pixelgram/releases/download/v{version}/Pixelgram-{version}-x64.zip"
     CACHE STRING "Download address of the package; {version} stands for the DLL's version")
@@ -13,10 +23,15 @@ endif()
 add_custom_target(pixelgram_package ALL
   COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
           --dll "$<TARGET_FILE:Pixelgram>"
+          --license "${CMAKE_SOURCE_DIR}/LICENSE"
+          --link-map "${PIXELGRAM_LINK_MAP}" --link-dir "${PIXELGRAM_LINK_DIR}"
+          --build-dir "${CMAKE_BINARY_DIR}"
           ${pixelgram_guide_args}
           --out "${PIXELGRAM_PACKAGE_DIR}"
           --repository "${PIXELGRAM_REPOSITORY}"
           --homepage "${PIXELGRAM_HOMEPAGE}"
   COMMAND_EXPAND_LISTS
-  DEPENDS Pixelgram ${PIXELGRAM_GUIDE} "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
+  DEPENDS Pixelgram ${PIXELGRAM_GUIDE} "${CMAKE_SOURCE_DIR}/LICENSE"
+          "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
+          "${CMAKE_SOURCE_DIR}/scripts/lib/linked_licenses.py"
   COMMENT "Packaging Pixelgram.dll")

@@ -60,7 +60,6 @@ void TBitArray::Reserve(int64_t n) {
     EnsureCapacity(static_cast<int32_t>(n));
 }
 
-
 void TBitArray::ToBytes(int32_t bitOffset, TByteArray& array, int32_t offset,
                         int32_t numBytes) const {
     for (int32_t k = 0; k < numBytes; ++k) {

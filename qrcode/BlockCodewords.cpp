@@ -64,7 +64,8 @@ void Compute(const uint8_t* data, size_t numData, int32_t numEC, uint8_t* ec) {
         if (lead == 0) continue;
         const int32_t leadLog = t.Log[lead];
         for (size_t i = 0; i < n; ++i) {
-            if (generator[i] >= 0) remainder[i] ^= t.Exp[static_cast<size_t>(generator[i] + leadLog)];
+            if (generator[i] >= 0)
+                remainder[i] ^= t.Exp[static_cast<size_t>(generator[i] + leadLog)];
         }
     }
     std::copy(remainder.begin(), remainder.begin() + static_cast<std::ptrdiff_t>(n), ec);

@@ -16,9 +16,9 @@ inline uint32_t DarkBitsOf8(const uint8_t* cells) {
     std::memcpy(&v, cells, 8);
     constexpr uint64_t kLow = 0x0101010101010101u;
     constexpr uint64_t kSeven = 0x7F7F7F7F7F7F7F7Fu;
-    const uint64_t x = v ^ kLow;                         // byte 0 where the cell holds 1
+    const uint64_t x = v ^ kLow;                           // byte 0 where the cell holds 1
     const uint64_t nonZero = ((x & kSeven) + kSeven) | x;  // high bit of each non-zero byte
-    const uint64_t one = (~nonZero >> 7) & kLow;          // 1 in byte k where cell k holds 1
+    const uint64_t one = (~nonZero >> 7) & kLow;           // 1 in byte k where cell k holds 1
     // Gathers bit 0 of byte k into bit 56 + k; the other products fall on distinct lower bits
     // or beyond bit 63, so nothing carries into the result.
     return static_cast<uint32_t>((one * 0x0102040810204080u) >> 56);

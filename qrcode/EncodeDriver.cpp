@@ -8,7 +8,7 @@
 #include "BlockPair.h"
 #include "Encoder.h"
 #include "GenericGF.h"
-#include "MaskChoice.h"
+#include "MatrixUtil.h"
 #include "QRErrors.h"
 #include "ReedSolomonEncoder.h"
 #include "Version.h"
@@ -26,9 +26,9 @@ const TVersion& ChooseVersion(TQRMode mode, int32_t headerBits, int32_t dataBits
     const auto fit = [&](int64_t bits) {
         // A stream beyond any symbol's capacity fits none; no need to search.
         return bits > INT32_MAX - 7 ? nullptr
-                                    : TVersion::Fitting(static_cast<int32_t>(bits), ecLevel);
+                                    : TVersion::FitVersion(static_cast<int32_t>(bits), ecLevel);
     };
-    const TVersion* provisional = fit(bitsWithCountOf(TVersion::Of(1)));
+    const TVersion* provisional = fit(bitsWithCountOf(*TVersion::LookupVersion(1)));
     if (provisional == nullptr) throw EQRMatrixTooLarge();
     const TVersion* version = fit(bitsWithCountOf(*provisional));
     if (version == nullptr) throw EQRMatrixTooLarge();
@@ -40,26 +40,29 @@ const TVersion& ChooseVersion(TQRMode mode, int32_t headerBits, int32_t dataBits
 void TEncoder::Encode(std::u16string& filteredContent, const std::u16string& content,
                       int32_t encodeOptions, const TErrorCorrectionLevel& ecLevel,
                       TQRCode& qrCode) {
-    TBitArray dataBits;
-    TBitArray headerBits;
+    // The data segment: its mode, the characters it carries, their bits, its mode indicator.
     const TQRMode mode = SelectMode(content, encodeOptions);
     filteredContent = FilterText(content, mode, encodeOptions);
+    TBitArray dataBits;
     AppendPayload(filteredContent, mode, dataBits, encodeOptions);
+    TBitArray headerBits;
     AppendModeIndicator(mode, headerBits);
 
     const TVersion& version = ChooseVersion(mode, headerBits.Size(), dataBits.Size(), ecLevel);
 
+    // The data codewords: header, character count, data, terminator and padding.
     TBitArray headerAndDataBits;
-    TBitArray finalBits;
     headerAndDataBits.AppendBitArray(headerBits);
     const int32_t numLetters = mode == TQRMode::Byte ? dataBits.SizeInBytes()
                                                      : static_cast<int32_t>(filteredContent.size());
     AppendCharacterCount(numLetters, version.VersionNumber(), mode, headerAndDataBits);
     headerAndDataBits.AppendBitArray(dataBits);
-
     const TECBlocks& blocks = version.BlocksForLevel(ecLevel);
     const int32_t numDataBytes = version.TotalCodewords() - blocks.TotalECCodewords();
     TerminateAndPad(numDataBytes, headerAndDataBits);
+
+    // The error-correction codewords of each block, interleaved with the data codewords.
+    TBitArray finalBits;
     InterleaveBlocks(headerAndDataBits, version.TotalCodewords(), numDataBytes, blocks.NumBlocks(),
                      finalBits);
 
@@ -67,12 +70,12 @@ void TEncoder::Encode(std::u16string& filteredContent, const std::u16string& con
     qrCode.Mode = mode;
     qrCode.Version = version.VersionNumber();
 
+    // The mask, chosen on trial builds in the symbol's own matrix, then the symbol with it.
     const int32_t dimension = version.Dimension();
     auto matrix = std::make_unique<TByteMatrix>(dimension, dimension);
-    // The mask choice leaves the symbol built with the chosen mask, so no scratch matrix and
-    // no final build are needed.
-    qrCode.MaskPattern =
-        mask_choice::BuildWithBestMask(finalBits, *qrCode.ECLevel, qrCode.Version, *matrix);
+    qrCode.MaskPattern = SelectMask(finalBits, *qrCode.ECLevel, qrCode.Version, *matrix);
+    TMatrixUtil().BuildMatrix(finalBits, *qrCode.ECLevel, qrCode.Version, qrCode.MaskPattern,
+                              *matrix);
     qrCode.SetMatrix(std::move(matrix));
 }
 

@@ -54,14 +54,15 @@ void TEncoder::AppendModeIndicator(TQRMode mode, TBitArray& bits) {
 
 void TEncoder::AppendCharacterCount(int32_t numLetters, int32_t versionNumber, TQRMode mode,
                                     TBitArray& bits) {
-    bits.AppendBits(static_cast<uint32_t>(numLetters),
-                    CharacterCountWidth(mode, TVersion::Of(versionNumber)));
+    const TVersion* version = TVersion::LookupVersion(versionNumber);
+    if (version == nullptr) return;  // no count field outside versions 1 to 40
+    bits.AppendBits(static_cast<uint32_t>(numLetters), CharacterCountWidth(mode, *version));
 }
 
 TQRMode TEncoder::SelectMode(const std::u16string& content, int32_t& encodeOptions) {
-    if (encodeOptions != 0) {
-        if (encodeOptions == 1) return TQRMode::Numeric;
-        if (encodeOptions == 2) return TQRMode::Alphanumeric;
+    if (encodeOptions != qeAutomatic) {
+        if (encodeOptions == qeNumeric) return TQRMode::Numeric;
+        if (encodeOptions == qeAlphanumeric) return TQRMode::Alphanumeric;
         return TQRMode::Byte;
     }
     const bool nonEmpty = !content.empty();
@@ -71,7 +72,7 @@ TQRMode TEncoder::SelectMode(const std::u16string& content, int32_t& encodeOptio
     }
     const bool latin1 = nonEmpty && std::all_of(content.begin(), content.end(),
                                                 [](char16_t c) { return c <= 0xFF; });
-    encodeOptions = latin1 ? 3 : 4;
+    encodeOptions = latin1 ? qeISO88591 : qeUTF8;
     return TQRMode::Byte;
 }
 
@@ -87,10 +88,10 @@ std::u16string TEncoder::FilterText(const std::u16string& content, TQRMode mode,
                          IsAlphanumeric);
             break;
         case TQRMode::Byte:
-            if (encodeOptions == 3) {
+            if (encodeOptions == qeISO88591) {
                 std::copy_if(content.begin(), content.end(), std::back_inserter(result),
                              [](char16_t c) { return c <= 0xFF; });
-            } else if (encodeOptions == 4 || encodeOptions == 5) {
+            } else if (encodeOptions == qeUTF8 || encodeOptions == qeUTF8BOM) {
                 result = content;
             }
             break;
@@ -150,13 +151,13 @@ void TEncoder::AppendAlphanumericData(const std::u16string& content, TBitArray& 
 void TEncoder::AppendByteModeData(const std::u16string& content, TBitArray& bits,
                                   int32_t encodeOptions) {
     switch (encodeOptions) {
-        case 3:
+        case qeISO88591:
             for (char16_t c : content) bits.AppendBits(c & 0xFFu, 8);
             break;
-        case 4:
+        case qeUTF8:
             AppendBytes(Utf16ToUtf8(content), bits);
             break;
-        case 5:
+        case qeUTF8BOM:
             AppendBytes("\xEF\xBB\xBF" + Utf16ToUtf8(content), bits);
             break;
         default:

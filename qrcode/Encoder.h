@@ -3,9 +3,9 @@
 // mode and character encoding can carry, writes the one data segment, chooses the version,
 // adds the error correction, chooses the mask and builds the matrix.
 //
-// Encode options select the character encoding: 0 automatic, 1 numeric, 2 alphanumeric,
-// 3 ISO-8859-1, 4 UTF-8, 5 UTF-8 with byte-order mark. Any other value is byte mode with no
-// conversion of this class's own (subclasses add theirs).
+// Encode options select the character encoding (TQREncoding): automatic, numeric,
+// alphanumeric, ISO-8859-1, UTF-8, UTF-8 with byte-order mark. Any other value is byte mode
+// with no conversion of this class's own (subclasses add theirs).
 
 #include <cstdint>
 #include <memory>
@@ -13,12 +13,17 @@
 
 #include "BitArray.h"
 #include "ByteMatrix.h"
+#include "Encoding.h"
 #include "ErrorCorrectionLevel.h"
 #include "QRArrays.h"
 #include "QRCode.h"
 #include "QRMode.h"
 
 class TVersion;
+namespace module_lines {
+template <int32_t N>
+struct TModuleLines;
+}
 
 class TEncoder {
 public:
@@ -67,9 +72,22 @@ public:
     // matrix is scratch space of the version's size; it is left holding the build for mask 7.
     static int32_t SelectMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                               int32_t versionNumber, TByteMatrix& matrix);
+
+    // The penalty of a finished matrix, the sum of the four rules.
     static int32_t MaskPenalty(const TByteMatrix& matrix);
     static int32_t RunPenalty(const TByteMatrix& matrix);
     static int32_t BlockPenalty(const TByteMatrix& matrix);
     static int32_t FinderLikePenalty(const TByteMatrix& matrix);
     static int32_t DarkBalancePenalty(const TByteMatrix& matrix);
+    // The same on the matrix held as module lines, as the mask choice holds its trials.
+    template <int32_t N>
+    static int32_t MaskPenalty(const module_lines::TModuleLines<N>& lines);
+    template <int32_t N>
+    static int32_t RunPenalty(const module_lines::TModuleLines<N>& lines);
+    template <int32_t N>
+    static int32_t BlockPenalty(const module_lines::TModuleLines<N>& lines);
+    template <int32_t N>
+    static int32_t FinderLikePenalty(const module_lines::TModuleLines<N>& lines);
+    template <int32_t N>
+    static int32_t DarkBalancePenalty(const module_lines::TModuleLines<N>& lines);
 };

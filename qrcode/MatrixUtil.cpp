@@ -1,6 +1,9 @@
 #include "MatrixUtil.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -40,86 +43,20 @@ void EmbedVerticalSeparator(int32_t x, int32_t top, TByteMatrix& matrix) {
 
 bool IsEmpty(const TByteMatrix& matrix, int32_t x, int32_t y) { return matrix.Get(x, y) == -1; }
 
-// Calls f.template operator()<Mask>() with the mask as a constant, -1 for none, so that the
-// mask condition is compiled into the loops of f.
-template <typename F>
-void WithMask(int32_t maskPattern, F f) {
-    switch (maskPattern) {
-        case 0:
-            f.template operator()<0>();
-            break;
-        case 1:
-            f.template operator()<1>();
-            break;
-        case 2:
-            f.template operator()<2>();
-            break;
-        case 3:
-            f.template operator()<3>();
-            break;
-        case 4:
-            f.template operator()<4>();
-            break;
-        case 5:
-            f.template operator()<5>();
-            break;
-        case 6:
-            f.template operator()<6>();
-            break;
-        case 7:
-            f.template operator()<7>();
-            break;
-        default:
-            f.template operator()<-1>();
-            break;
-    }
-}
-
-// The unmasked cells with the data cells inverted where the mask says so; one instance per
-// mask, so that the condition is compiled into the loop.
-template <int32_t Mask>
-void ApplyDataMask(const TUnmaskedSymbol& symbol, TByteMatrix& matrix) {
-    const int32_t size = matrix.Height();
-    for (int32_t y = 0; y < size; ++y) {
-        const uint8_t* unmasked = symbol.Cells.Bytes[static_cast<size_t>(y)].data();
-        const uint8_t* isData =
-            symbol.IsData.data() + static_cast<size_t>(y) * static_cast<size_t>(size);
-        uint8_t* out = matrix.Bytes[static_cast<size_t>(y)].data();
-        for (int32_t x = 0; x < size; ++x) {
-            const bool invert = TMatrixUtil::MaskCondition(Mask, x, y);
-            out[x] = unmasked[x] ^ static_cast<uint8_t>(isData[x] & (invert ? 1 : 0));
-        }
-    }
-}
-
-// The zig-zag placement, one instance per mask. isData, when given, receives a 1 for every
-// cell filled (row by row).
-template <int32_t Mask>
-void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix, uint8_t* isData) {
+// Calls visit(x, y) for each empty cell in the zig-zag order of the data modules: column pairs
+// from the right, upwards and downwards in turn, skipping the vertical timing pattern.
+template <typename Visit>
+void ForEachEmptyCell(const TByteMatrix& matrix, Visit visit) {
     const int32_t size = matrix.Width();
-    // In locals: a store to a cell could alias the bit array's fields, which would then be
-    // read again for every cell.
-    const int32_t numBits = dataBits.Size();
-    const int32_t* words = dataBits.Bits.data();
-    int32_t bitIndex = 0;
     int32_t direction = -1;
     int32_t x = size - 1;
     int32_t y = size - 1;
     while (x > 0) {
-        if (x == 6) x = 5;  // skip the vertical timing pattern
+        if (x == 6) x = 5;
         while (y >= 0 && y < size) {
-            uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
+            const uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
             for (int32_t column = x; column >= x - 1; --column) {
-                if (row[column] != kEmpty) continue;
-                bool bit = false;
-                if (bitIndex < numBits) {
-                    bit = ((static_cast<uint32_t>(words[bitIndex >> 5]) >> (bitIndex & 31)) & 1u) != 0;
-                    ++bitIndex;
-                }
-                if (TMatrixUtil::MaskCondition(Mask, column, y)) bit = !bit;
-                row[column] = bit ? 1 : 0;
-                if (isData != nullptr) isData[static_cast<size_t>(y) * static_cast<size_t>(size) +
-                                              static_cast<size_t>(column)] = 1;
+                if (row[column] == kEmpty) visit(column, y);
             }
             y += direction;
         }
@@ -127,6 +64,69 @@ void PlaceDataBitsWith(const TBitArray& dataBits, TByteMatrix& matrix, uint8_t* 
         y += direction;
         x -= 2;
     }
+}
+
+// Where each mask inverts a data module: the conditions repeat after 6 columns and 12 rows,
+// so row y mod 12 of a mask covers every row of the largest symbol.
+struct TMaskCells {
+    uint8_t Inverted[8][12][177];  // [mask][row mod 12][column], 1 where inverted
+};
+
+constexpr TMaskCells MakeMaskCells() {
+    TMaskCells cells{};
+    for (int32_t mask = 0; mask < 8; ++mask)
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 177; ++x)
+                cells.Inverted[mask][y][x] = TMatrixUtil::MaskCondition(mask, x, y) ? 1 : 0;
+    return cells;
+}
+
+constexpr TMaskCells kMaskCells = MakeMaskCells();
+
+// Eight cells at once, so that masking is a word operation on eight cells.
+uint64_t Load8(const uint8_t* cells) {
+    uint64_t v;
+    std::memcpy(&v, cells, 8);
+    return v;
+}
+
+// The parts of a version's symbol that do not depend on the data, made once per version:
+// the function patterns and version information with the format cells reserved, the data
+// cells light, and the data cells in placement order.
+struct TLayout {
+    explicit TLayout(int32_t versionNumber)
+        : Cells(4 * versionNumber + 17, 4 * versionNumber + 17),
+          IsData(static_cast<size_t>(Cells.Width()) * static_cast<size_t>(Cells.Height())) {
+        Cells.Clear(kEmpty);
+        TMatrixUtil::EmbedFunctionPatterns(versionNumber, Cells);
+        TErrorCorrectionLevel anyLevel;  // reserves the format cells; ApplyMask writes them
+        anyLevel.SetOrdinal(0);
+        TMatrixUtil::EmbedFormatInfo(anyLevel, 0, Cells);
+        TMatrixUtil::EmbedVersionInfo(versionNumber, Cells);
+        ForEachEmptyCell(Cells, [this](int32_t x, int32_t y) {
+            DataOrder.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+        });
+        for (const TCell& cell : DataOrder) {
+            Cells.SetValue(cell.X, cell.Y, 0);
+            IsData[static_cast<size_t>(cell.Y) * static_cast<size_t>(Cells.Width()) + cell.X] = 1;
+        }
+    }
+
+    struct TCell {
+        uint8_t X, Y;
+    };
+    TByteMatrix Cells;
+    std::vector<uint8_t> IsData;  // row by row, 1 for a data cell
+    std::vector<TCell> DataOrder;
+};
+
+// Made on first use, once per version, from any thread; never changed afterwards.
+const TLayout& LayoutOf(int32_t versionNumber) {
+    static std::array<std::once_flag, 40> made;
+    static std::array<std::unique_ptr<const TLayout>, 40> layouts;
+    const auto i = static_cast<size_t>(versionNumber - 1);
+    std::call_once(made[i], [&] { layouts[i] = std::make_unique<const TLayout>(versionNumber); });
+    return *layouts[i];
 }
 
 }  // namespace
@@ -150,30 +150,56 @@ const int32_t TMatrixUtil::AlignmentPatternCenters[40][7] = {
 
 void TMatrixUtil::BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                               int32_t versionNumber, int32_t maskPattern, TByteMatrix& matrix) {
-    matrix.Clear(kEmpty);
-    EmbedFunctionPatterns(versionNumber, matrix);
-    EmbedFormatInfo(ecLevel, maskPattern, matrix);
-    EmbedVersionInfo(versionNumber, matrix);
-    PlaceDataBits(dataBits, maskPattern, matrix);
+    TUnmaskedSymbol symbol(matrix);
+    PrepareUnmasked(dataBits, versionNumber, symbol);
+    ApplyMask(symbol, ecLevel, maskPattern, matrix);
 }
 
 void TMatrixUtil::PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumber,
                                   TUnmaskedSymbol& symbol) {
-    TByteMatrix& cells = symbol.Cells;
-    cells.Clear(kEmpty);
-    EmbedFunctionPatterns(versionNumber, cells);
-    TErrorCorrectionLevel anyLevel;  // reserves the format cells; ApplyMask writes them
-    anyLevel.SetOrdinal(0);
-    EmbedFormatInfo(anyLevel, 0, cells);
-    EmbedVersionInfo(versionNumber, cells);
-    // The cells still empty are the data cells; the placement fills them all.
-    std::fill(symbol.IsData.begin(), symbol.IsData.end(), uint8_t{0});
-    PlaceDataBitsWith<-1>(dataBits, cells, symbol.IsData.data());
+    const TLayout& layout = LayoutOf(versionNumber);
+    symbol.IsData = layout.IsData.data();
+    // In locals: a store to a cell could alias any field, which would then be read again for
+    // every cell.
+    std::array<uint8_t*, 177> rows;
+    for (size_t y = 0; y < layout.Cells.Bytes.size(); ++y) {
+        const std::vector<uint8_t>& from = layout.Cells.Bytes[y];
+        rows[y] = symbol.Cells.Bytes[y].data();
+        std::copy(from.begin(), from.end(), rows[y]);
+    }
+    // The modules after the last bit (the remainder) stay light, as the layout has them.
+    const TLayout::TCell* order = layout.DataOrder.data();
+    const auto numBits = std::min(static_cast<size_t>(dataBits.Size()), layout.DataOrder.size());
+    const int32_t* words = dataBits.Bits.data();
+    for (size_t done = 0; done < numBits; done += 32) {
+        auto word = static_cast<uint32_t>(words[done >> 5]);
+        const size_t end = std::min(done + 32, numBits);
+        for (size_t i = done; i < end; ++i, word >>= 1) {
+            rows[order[i].Y][order[i].X] = static_cast<uint8_t>(word & 1u);
+        }
+    }
 }
 
 void TMatrixUtil::ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
                             int32_t maskPattern, TByteMatrix& matrix) {
-    WithMask(maskPattern, [&]<int32_t Mask>() { ApplyDataMask<Mask>(symbol, matrix); });
+    const auto size = static_cast<size_t>(matrix.Width());
+    const bool masked = maskPattern >= 0 && maskPattern <= 7;  // otherwise the cells as they are
+    for (size_t y = 0; y < size; ++y) {
+        const uint8_t* unmasked = symbol.Cells.Bytes[y].data();
+        uint8_t* out = matrix.Bytes[y].data();
+        if (!masked) {
+            std::copy(unmasked, unmasked + size, out);
+            continue;
+        }
+        const uint8_t* isData = symbol.IsData + y * size;
+        const uint8_t* inverted = kMaskCells.Inverted[maskPattern][y % 12];
+        size_t x = 0;
+        for (; x + 8 <= size; x += 8) {
+            const uint64_t cells = Load8(unmasked + x) ^ (Load8(isData + x) & Load8(inverted + x));
+            std::memcpy(out + x, &cells, 8);
+        }
+        for (; x < size; ++x) out[x] = unmasked[x] ^ (isData[x] & inverted[x]);
+    }
     EmbedFormatInfo(ecLevel, maskPattern, matrix);
 }
 
@@ -274,8 +300,12 @@ void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
 
 void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
                                 TByteMatrix& matrix) {
-    WithMask(maskPattern,
-             [&]<int32_t Mask>() { PlaceDataBitsWith<Mask>(dataBits, matrix, nullptr); });
+    int32_t bitIndex = 0;
+    ForEachEmptyCell(matrix, [&](int32_t x, int32_t y) {
+        bool bit = false;
+        if (bitIndex < dataBits.Size()) bit = dataBits.Get(bitIndex++);
+        matrix.SetBoolean(x, y, bit != MaskCondition(maskPattern, x, y));
+    });
 }
 
 void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,

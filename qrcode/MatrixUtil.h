@@ -14,17 +14,16 @@
 // What the eight trial builds of one symbol share: everything but the mask and the format
 // information. Cells (the caller's matrix) holds the function patterns, the version
 // information and the unmasked data bits, the format cells reserved; IsData marks the cells
-// that a mask inverts.
+// that a mask inverts, row by row (1 for a data cell). IsData belongs to the version's
+// layout, made once, and is set by TMatrixUtil::PrepareUnmasked.
 struct TUnmaskedSymbol {
-    explicit TUnmaskedSymbol(TByteMatrix& cells)
-        : Cells(cells),
-          IsData(static_cast<size_t>(cells.Width()) * static_cast<size_t>(cells.Height())) {}
+    explicit TUnmaskedSymbol(TByteMatrix& cells) : Cells(cells) {}
     bool IsDataCell(int32_t x, int32_t y) const {
         return IsData[static_cast<size_t>(y) * static_cast<size_t>(Cells.Width()) +
                       static_cast<size_t>(x)] != 0;
     }
     TByteMatrix& Cells;
-    std::vector<uint8_t> IsData;  // row by row, 1 for a data cell
+    const uint8_t* IsData = nullptr;
 };
 
 // A module of the format information: column X, row Y, holding bit Bit of the 15-bit word
@@ -37,12 +36,15 @@ class TMatrixUtil {
 public:
     // Overwrites every cell. matrix must be the version's size, versionNumber 1 to 40,
     // maskPattern 0 to 7, and dataBits exactly the version's total codewords x 8 bits.
+    // It is PrepareUnmasked followed by ApplyMask.
     void BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                      int32_t versionNumber, int32_t maskPattern, TByteMatrix& matrix);
 
-    // The same build in two halves, so that trying all masks does the shared work once:
-    // PrepareUnmasked then ApplyMask gives exactly what BuildMatrix gives for that mask. Given
-    // the symbol's own cells, ApplyMask masks them in place, which spends the symbol.
+    // The build in two halves, so that trying all masks does the shared work once.
+    // PrepareUnmasked copies the version's layout, made once per version from the steps
+    // below, and places the bits in its data cells. ApplyMask inverts the data cells where
+    // the mask says so and writes the format information; given the symbol's own cells, it
+    // masks them in place, which spends the symbol.
     void PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumber, TUnmaskedSymbol& symbol);
     void ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
                    int32_t maskPattern, TByteMatrix& matrix);
@@ -55,7 +57,8 @@ public:
     static void EmbedFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
                                 TByteMatrix& matrix);
     static void EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix);
-    // Fills the empty cells; a maskPattern outside 0 to 7 inverts nothing.
+    // Fills the empty cells in placement order, one cell at a time; a maskPattern outside 0 to
+    // 7 inverts nothing.
     static void PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern, TByteMatrix& matrix);
 
     // Both copies of the format information in a symbol of size x size modules.

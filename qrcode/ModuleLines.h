@@ -170,10 +170,12 @@ struct TModuleLines {
             int32_t x = 0;
             for (; x + 8 <= Width; x += 8) {
                 cell_bits::SetCellsOf8(
-                    static_cast<uint32_t>(line.W[static_cast<size_t>(x >> 6)] >> (x & 63)), row + x);
+                    static_cast<uint32_t>(line.W[static_cast<size_t>(x >> 6)] >> (x & 63)),
+                    row + x);
             }
             for (; x < Width; ++x) {
-                row[x] = static_cast<uint8_t>((line.W[static_cast<size_t>(x >> 6)] >> (x & 63)) & 1);
+                row[x] =
+                    static_cast<uint8_t>((line.W[static_cast<size_t>(x >> 6)] >> (x & 63)) & 1);
             }
         }
     }

@@ -5,7 +5,7 @@
 
 class TURLEncoder : public TEncoder {
 public:
-    static constexpr int32_t kEncoding = 6;
+    static constexpr int32_t kEncoding = qeURL;
     static std::unique_ptr<TEncoder> Create();
 
     TQRMode SelectMode(const std::u16string& content, int32_t& encodeOptions) override;

@@ -8,7 +8,7 @@
 
 class TWin1251Encoder : public TEncoder {
 public:
-    static constexpr int32_t kEncoding = 7;
+    static constexpr int32_t kEncoding = qeWin1251;
     static std::unique_ptr<TEncoder> Create();
 
     std::u16string FilterText(const std::u16string& content, TQRMode mode,

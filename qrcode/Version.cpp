@@ -1,5 +1,7 @@
 #include "Version.h"
 
+#include <cstddef>
+
 namespace {
 
 // One level of one version: error-correction codewords per block, then up to two groups of
@@ -81,7 +83,7 @@ TVersion::TVersion(int32_t versionNumber, TECBlocks l, TECBlocks m, TECBlocks q,
     }
 }
 
-const TVersion& TVersion::Of(int32_t number) {
+const TVersion* TVersion::LookupVersion(int32_t number) {
     static const std::vector<TVersion> versions = [] {
         std::vector<TVersion> all;
         all.reserve(40);
@@ -92,26 +94,17 @@ const TVersion& TVersion::Of(int32_t number) {
         }
         return all;
     }();
-    return versions[static_cast<size_t>(number - 1)];
+    if (number < 1 || number > 40) return nullptr;
+    return &versions[static_cast<size_t>(number - 1)];
 }
 
-const TVersion* TVersion::Fitting(int32_t numInputBits, const TErrorCorrectionLevel& ecLevel) {
+const TVersion* TVersion::FitVersion(int32_t numInputBits, const TErrorCorrectionLevel& ecLevel) {
     const int64_t needed = (static_cast<int64_t>(numInputBits) + 7) / 8;
     for (int32_t number = 1; number <= 40; ++number) {
-        const TVersion& v = Of(number);
-        const int32_t dataBytes = v.TotalCodewords() - v.BlocksForLevel(ecLevel).TotalECCodewords();
-        if (dataBytes >= needed) return &v;
+        const TVersion* v = LookupVersion(number);
+        const int32_t dataBytes =
+            v->TotalCodewords() - v->BlocksForLevel(ecLevel).TotalECCodewords();
+        if (dataBytes >= needed) return v;
     }
     return nullptr;
-}
-
-std::unique_ptr<TVersion> TVersion::LookupVersion(int32_t number) {
-    if (number < 1 || number > 40) return nullptr;
-    return std::make_unique<TVersion>(Of(number));
-}
-
-std::unique_ptr<TVersion> TVersion::FitVersion(int32_t numInputBits,
-                                               const TErrorCorrectionLevel& ecLevel) {
-    const TVersion* v = Fitting(numInputBits, ecLevel);
-    return v == nullptr ? nullptr : std::make_unique<TVersion>(*v);
 }

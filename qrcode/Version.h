@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "ErrorCorrectionLevel.h"
@@ -37,17 +36,12 @@ public:
     // Takes over the four block sets, in the order L, M, Q, H.
     TVersion(int32_t versionNumber, TECBlocks l, TECBlocks m, TECBlocks q, TECBlocks h);
 
-    // A new version for 1 to 40, otherwise no object.
-    static std::unique_ptr<TVersion> LookupVersion(int32_t number);
+    // Version 1 to 40, otherwise no object. The versions are built once per process from the
+    // table and never change afterwards: the caller neither owns nor frees them.
+    static const TVersion* LookupVersion(int32_t number);
     // The smallest version whose data codewords at ecLevel hold numInputBits bits (rounded up
     // to whole bytes), or no object when even version 40 is too small.
-    static std::unique_ptr<TVersion> FitVersion(int32_t numInputBits,
-                                                const TErrorCorrectionLevel& ecLevel);
-    // The same two without a new object: the versions built once per process from the table,
-    // never changed afterwards. Of is for 1 to 40 only; Fitting gives null where FitVersion
-    // gives no object.
-    static const TVersion& Of(int32_t number);
-    static const TVersion* Fitting(int32_t numInputBits, const TErrorCorrectionLevel& ecLevel);
+    static const TVersion* FitVersion(int32_t numInputBits, const TErrorCorrectionLevel& ecLevel);
 
     int32_t VersionNumber() const { return versionNumber_; }
     int32_t TotalCodewords() const { return totalCodewords_; }

@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
-"""Builds the plugin package: Pixelgram-<version>-x64.zip with Pixelgram.dll at its root and the
-user's guide under doc/, and the plugin-list entry (JSON) that the editor's plugin manager reads.
-The version comes from the DLL's own version resource, so the two can never differ."""
+"""Builds the plugin package: Pixelgram-<version>-x64.zip with Pixelgram.dll and the project's
+LICENSE at its root, the user's guide under doc/ and, under doc/licenses/, the licence files of
+every library linked into the DLL (found from the link map, see linked_licenses.py); and the
+plugin-list entry (JSON) that the editor's plugin manager reads. The version comes from the
+DLL's own version resource, so the two can never differ. licenses.json beside them records which
+linked file brought which licence file, and which linked files had none."""
 import argparse
 import hashlib
 import json
 import os
 import struct
+import sys
 import zipfile
 
+import linked_licenses
+
 FIXED_FILE_INFO_SIGNATURE = 0xFEEF04BD
+LICENSES_DIR = "doc/licenses/"
 
 
 def dll_file_version(path):
@@ -41,6 +48,10 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--dll", required=True)
     p.add_argument("--guide", action="append", default=[], help="file for the doc/ folder")
+    p.add_argument("--license", required=True, help="the project's own licence text")
+    p.add_argument("--link-map", required=True, help="the linker's map of the DLL")
+    p.add_argument("--link-dir", required=True, help="where the linker ran")
+    p.add_argument("--build-dir", required=True, help="inputs made here are the project's own")
     p.add_argument("--out", required=True, help="output folder")
     p.add_argument("--repository", required=True, help="download address; {version} is replaced")
     p.add_argument("--homepage", required=True)
@@ -50,9 +61,19 @@ def main():
     os.makedirs(a.out, exist_ok=True)
     zip_name = f"Pixelgram-{version}-x64.zip"
     zip_path = os.path.join(a.out, zip_name)
-    entries = [("Pixelgram.dll", a.dll)]
+    entries = [("Pixelgram.dll", a.dll), ("LICENSE", a.license)]
     entries += [("doc/" + os.path.basename(g), g) for g in a.guide]
+    licenses, inputs, unlicensed = linked_licenses.collect(a.link_map, a.link_dir, a.build_dir)
+    entries += [(LICENSES_DIR + name, source) for name, source in sorted(licenses.items())]
     write_zip(zip_path, entries)
+    with open(os.path.join(a.out, "licenses.json"), "w") as f:
+        json.dump({"files": {LICENSES_DIR + n: s for n, s in licenses.items()},
+                   "inputs": {i: [LICENSES_DIR + n for n in names] for i, names in inputs.items()},
+                   "unlicensed": unlicensed}, f, indent=2)
+        f.write("\n")
+    for path in unlicensed:
+        print(f"make_package: warning: {path} is linked into the DLL but no licence file was "
+              "found for it", file=sys.stderr)
     digest = hashlib.sha256(open(zip_path, "rb").read()).hexdigest()
 
     entry = {

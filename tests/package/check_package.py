@@ -1,83 +1,81 @@
 #!/usr/bin/env python3
 """Checks the plugin package as the editor's plugin manager and a user would meet it: the zip
-holds Pixelgram.dll at its root and the guide under doc/, the DLL imports nothing but Windows
-system DLLs, and the plugin-list entry names the DLL's own version and the zip's SHA-256."""
+holds Pixelgram.dll and the project's LICENSE at its root and the guide and the licences of what
+the DLL links under doc/; the DLL carries no debug information (it is beside it in the build,
+still readable for crash addresses), stays small and imports nothing but Windows system DLLs;
+and the plugin-list entry names the DLL's own version and the zip's SHA-256."""
 import hashlib
 import json
 import os
-import struct
+import re
 import subprocess
 import sys
 import unittest
 import zipfile
+import zlib
 
-PACKAGE_DIR, DLL, OBJDUMP, SYSTEM_DLL_DIR = sys.argv[1:5]
-del sys.argv[1:5]
+from pe_image import PEImage
 
-RT_VERSION = 16
+(PACKAGE_DIR, DLL, LINK_MAP, LINK_DIR, BUILD_DIR, SOURCE_DIR, OBJDUMP, ADDR2LINE,
+ SYSTEM_DLL_DIR) = sys.argv[1:10]
+del sys.argv[1:10]
+sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts", "lib"))
+import linked_licenses  # noqa: E402
+
+MAX_DLL_SIZE = 2 * 1024 * 1024
+# Linked into every build of the DLL; if the map stops showing them, it is read wrongly.
+ALWAYS_LINKED = ["libstdc++.a", "libgcc.a", "libmingwex.a", "libpthread.a", "libjpeg.a"]
 
 
-def version_resource(path):
-    """The file version from the DLL's RT_VERSION resource, found through the PE headers."""
-    data = open(path, "rb").read()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    assert data[pe:pe + 4] == b"PE\0\0"
-    sections_count = struct.unpack_from("<H", data, pe + 6)[0]
-    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
-    optional = pe + 24
-    assert struct.unpack_from("<H", data, optional)[0] == 0x20B, "not a 64-bit image"
-    rsrc_rva = struct.unpack_from("<I", data, optional + 112 + 2 * 8)[0]  # data directory 2
-    sections = []
-    for i in range(sections_count):
-        s = optional + optional_size + 40 * i
-        vsize, va, raw_size, raw = struct.unpack_from("<IIII", data, s + 8)
-        sections.append((va, max(vsize, raw_size), raw))
-
-    def offset(rva):
-        for va, size, raw in sections:
-            if va <= rva < va + size:
-                return rva - va + raw
-        raise ValueError(hex(rva))
-
-    base = offset(rsrc_rva)
-
-    def entries(directory):
-        named, ids = struct.unpack_from("<HH", data, directory + 12)
-        for i in range(named + ids):
-            name, target = struct.unpack_from("<II", data, directory + 16 + 8 * i)
-            yield name, target
-
-    for name, target in entries(base):
-        if name == RT_VERSION:
-            level2 = base + (target & 0x7FFFFFFF)
-            _, t2 = next(entries(level2))
-            level3 = base + (t2 & 0x7FFFFFFF)
-            _, leaf = next(entries(level3))
-            rva, size = struct.unpack_from("<II", data, base + leaf)
-            block = data[offset(rva):offset(rva) + size]
-            fixed = block.find(struct.pack("<I", 0xFEEF04BD))
-            ms, ls = struct.unpack_from("<II", block, fixed + 8)
-            return f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}"
-    raise AssertionError("no version resource")
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.version = version_resource(DLL)
+        cls.version = PEImage(read(DLL)).version()
         cls.zip_path = os.path.join(PACKAGE_DIR, f"Pixelgram-{cls.version}-x64.zip")
+        with zipfile.ZipFile(cls.zip_path) as z:
+            cls.zipped = {n: z.read(n) for n in z.namelist()}
+        cls.dll = PEImage(cls.zipped["Pixelgram.dll"])
         with open(os.path.join(PACKAGE_DIR, "pl.x64.entry.json")) as f:
             cls.entry = json.load(f)
+        with open(os.path.join(PACKAGE_DIR, "licenses.json")) as f:
+            cls.licenses = json.load(f)
 
-    def test_zip_holds_the_dll_at_its_root_and_the_guide_under_doc(self):
-        with zipfile.ZipFile(self.zip_path) as z:
-            names = z.namelist()
-            self.assertIn("Pixelgram.dll", names)
-            self.assertEqual(z.read("Pixelgram.dll"), open(DLL, "rb").read())
-            others = [n for n in names if n != "Pixelgram.dll"]
-            self.assertTrue(others, "the guide is missing")
-            for n in others:
-                self.assertTrue(n.startswith("doc/"), n)
+    def test_zip_holds_the_dll_and_licence_at_its_root_and_the_rest_under_doc(self):
+        self.assertEqual(self.zipped["Pixelgram.dll"], read(DLL))
+        self.assertEqual(self.zipped["LICENSE"], read(os.path.join(SOURCE_DIR, "LICENSE")))
+        self.assertIn("doc/Pixelgram.md", self.zipped)
+        for name in self.zipped:
+            if name not in ("Pixelgram.dll", "LICENSE"):
+                self.assertTrue(name.startswith("doc/"), name)
+            self.assertFalse(name.endswith((".debug", ".map")), name)
+
+    def test_zipped_dll_carries_no_debug_information_and_stays_small(self):
+        names = [name for name, *_ in self.dll.sections]
+        self.assertIn(".text", names)
+        for name in names:
+            self.assertFalse(name.startswith((".debug", ".zdebug", "/")), name)
+        self.assertEqual(self.dll.symbol_count, 0, "the COFF symbol table is still there")
+        self.assertLessEqual(len(self.zipped["Pixelgram.dll"]), MAX_DLL_SIZE)
+
+    def test_debug_file_beside_the_built_dll_reads_crash_addresses(self):
+        link = self.dll.debug_link()
+        self.assertIsNotNone(link, "the DLL names no debug file")
+        name, crc = link
+        self.assertEqual(name, "Pixelgram.dll.debug")
+        debug = read(os.path.join(os.path.dirname(DLL), name))
+        self.assertEqual(zlib.crc32(debug), crc, "the debug file is not the one linked to")
+        self.assertIn(".debug_info", [n for n, *_ in PEImage(debug).sections])
+        # An address inside an exported function, as a crash report would give it.
+        address = self.dll.exports()["getName"]
+        lines = subprocess.run([ADDR2LINE, "-f", "-e", DLL, hex(address)], check=True,
+                               capture_output=True, text=True).stdout.splitlines()
+        self.assertEqual(lines[0], "getName")
+        self.assertRegex(lines[1], r"PluginExports\.cpp:\d+$")
 
     def test_dll_imports_system_dlls_only(self):
         dump = subprocess.run([OBJDUMP, "-p", DLL], check=True, capture_output=True, text=True)
@@ -89,9 +87,35 @@ class Package(unittest.TestCase):
             self.assertIn(name.lower(), system, f"{name} is not a Windows system DLL")
             self.assertFalse(name.lower().startswith(("libstdc++", "libgcc", "libwinpthread")))
 
+    def test_every_library_linked_into_the_dll_ships_its_licence(self):
+        linked = [p for p in linked_licenses.linked_inputs(LINK_MAP, LINK_DIR)
+                  if not linked_licenses.is_inside(p, BUILD_DIR)]
+        names = [os.path.basename(p) for p in linked]
+        for library in ALWAYS_LINKED:
+            self.assertIn(library, names)
+        for path in linked:
+            self.assertTrue(self.licenses["inputs"].get(path),
+                            f"{path} is linked into the DLL but has no licence file")
+            for name in self.licenses["inputs"][path]:
+                self.assertIn(name, self.zipped)
+        self.assertEqual(self.licenses["unlicensed"], [])
+
+    def test_licence_files_are_the_sources_own_texts_in_full(self):
+        shipped = self.licenses["files"]
+        self.assertTrue(shipped)
+        for name, source in shipped.items():
+            self.assertTrue(self.zipped[name].strip(), f"{name} is empty")
+            self.assertEqual(self.zipped[name], read(source), name)
+            self.assertRegex(source, r"^/usr/share/(doc|common-licenses)/|/share/licenses/")
+        # A copyright file that refers to a full text in the system's collection brings it.
+        for name in shipped:
+            text = self.zipped[name].decode("utf-8", "replace")
+            for licence in linked_licenses.referenced_common_licenses(text):
+                self.assertIn(f"doc/licenses/common-licenses/{licence}", self.zipped, name)
+
     def test_entry_names_the_version_resource_and_the_zip_hash(self):
         self.assertEqual(self.entry["version"], self.version)
-        digest = hashlib.sha256(open(self.zip_path, "rb").read()).hexdigest()
+        digest = hashlib.sha256(read(self.zip_path)).hexdigest()
         self.assertEqual(self.entry["id"], digest)
         self.assertEqual(self.entry["folder-name"], "Pixelgram")
         for field in ("display-name", "repository", "description", "author", "homepage"):

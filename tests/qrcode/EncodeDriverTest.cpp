@@ -9,7 +9,10 @@
 #include "Encoder.h"
 #include "GenericGF.h"
 #include "QRErrors.h"
+#include "QR_URL.h"
+#include "QR_Win1251.h"
 #include "ReedSolomonEncoder.h"
+#include "ReferenceEncoder.h"
 #include "SymbolReader.h"
 #include "SymbolTables.h"
 #include "Version.h"
@@ -256,6 +259,58 @@ TEST(EncodeDriver, InterleavingOfVersionFiveQ) {
     EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.end()), expected);
     EXPECT_EQ(stream[60], 45);  // the 16th data codewords of blocks 3 and 4 come last
     EXPECT_EQ(stream[61], 61);
+}
+
+// Every symbol equals the one the plain steps give: many texts of every kind and length class,
+// in every encoding (the two extra encoders included) and at every level, over the whole range
+// of versions and the texts that fit none.
+TEST(EncodeDriver, SymbolsEqualThoseOfThePlainSteps) {
+    std::mt19937 random(11);
+    const std::u16string kinds[] = {u"0123456789", u"ABCXYZ0189 $%*+-./:",
+                                    u"abcdefghijklmnopqrstuvwxyz,;!?",
+                                    u"aZ9 \u00e9\u00ff\u0416\u044f\u20ac"};
+    const int32_t lengths[] = {0, 1, 2, 7, 17, 18, 41, 100, 230, 500, 900, 1500, 2400, 3100};
+    int32_t versions = 0, tooLarge = 0;
+    for (uint8_t level = 0; level < 4; ++level) {
+        for (const std::u16string& kind : kinds) {
+            for (int32_t length : lengths) {
+                std::u16string text;
+                for (int32_t i = 0; i < length; ++i) text += kind[random() % kind.size()];
+                const int32_t options = static_cast<int32_t>(random() % 8);
+                std::unique_ptr<TEncoder> encoder = options == qeURL ? TURLEncoder::Create()
+                                                    : options == qeWin1251
+                                                        ? TWin1251Encoder::Create()
+                                                        : TEncoder::Create();
+                TQRCode expected;
+                std::u16string expectedText;
+                const bool fits = reference::Encode(*encoder, expectedText, text, options,
+                                                    Level(level), expected);
+                TQRCode code;
+                std::u16string filtered;
+                const auto where = [&] {
+                    return "length " + std::to_string(length) + " options " +
+                           std::to_string(options) + " level " + std::to_string(level);
+                };
+                if (!fits) {
+                    EXPECT_THROW(encoder->Encode(filtered, text, options, Level(level), code),
+                                 EQRMatrixTooLarge)
+                        << where();
+                    ++tooLarge;
+                    continue;
+                }
+                encoder->Encode(filtered, text, options, Level(level), code);
+                EXPECT_EQ(filtered, expectedText) << where();
+                ASSERT_EQ(code.Version, expected.Version) << where();
+                EXPECT_EQ(code.Mode, expected.Mode) << where();
+                EXPECT_EQ(code.ECLevel->Ordinal, level) << where();
+                EXPECT_EQ(code.MaskPattern, expected.MaskPattern) << where();
+                EXPECT_EQ(code.Matrix->GetArray(), expected.Matrix->GetArray()) << where();
+                versions |= 1 << (code.Version <= 9 ? 0 : code.Version <= 26 ? 1 : 2);
+            }
+        }
+    }
+    EXPECT_EQ(versions, 7) << "small, middle and large versions";
+    EXPECT_GT(tooLarge, 0);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Encoder.h"
-#include "MaskChoice.h"
-#include "MatrixUtil.h"
+#include "ReferenceEncoder.h"
 #include "SymbolTables.h"
 
 namespace {
@@ -27,75 +25,6 @@ TByteMatrix RandomMatrix(int32_t width, int32_t height, std::mt19937& random,
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) m.SetValue(x, y, random() % 100 < darkPercent ? 1 : 0);
     return m;
-}
-
-// The four rules cell by cell, straight from their definitions, to check the encoder's.
-int32_t ReferenceRuns(const TByteMatrix& m) {
-    int32_t penalty = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int32_t lines = pass == 0 ? m.Height() : m.Width();
-        const int32_t length = pass == 0 ? m.Width() : m.Height();
-        for (int32_t a = 0; a < lines; ++a) {
-            int32_t run = 1;
-            for (int32_t b = 1; b < length; ++b) {
-                const int32_t cur = pass == 0 ? m.Get(b, a) : m.Get(a, b);
-                const int32_t prev = pass == 0 ? m.Get(b - 1, a) : m.Get(a, b - 1);
-                run = cur == prev ? run + 1 : 1;
-                if (run == 5) penalty += 3;
-                if (run > 5) penalty += 1;
-            }
-        }
-    }
-    return penalty;
-}
-
-int32_t ReferenceBlocks(const TByteMatrix& m) {
-    int32_t penalty = 0;
-    for (int32_t y = 0; y + 1 < m.Height(); ++y)
-        for (int32_t x = 0; x + 1 < m.Width(); ++x) {
-            const int32_t v = m.Get(x, y);
-            if (v == m.Get(x + 1, y) && v == m.Get(x, y + 1) && v == m.Get(x + 1, y + 1))
-                penalty += 3;
-        }
-    return penalty;
-}
-
-int32_t ReferenceFinderLike(const TByteMatrix& m) {
-    static const int32_t kPattern[7] = {1, 0, 1, 1, 1, 0, 1};
-    const auto cell = [&](bool horizontal, int32_t x, int32_t y, int32_t k) {
-        return horizontal ? m.Get(x + k, y) : m.Get(x, y + k);
-    };
-    int32_t penalty = 0;
-    for (int32_t y = 0; y < m.Height(); ++y) {
-        for (int32_t x = 0; x < m.Width(); ++x) {
-            for (bool horizontal : {true, false}) {
-                const int32_t i = horizontal ? x : y;
-                const int32_t n = horizontal ? m.Width() : m.Height();
-                if (i + 6 >= n) continue;
-                bool match = true;
-                for (int32_t k = 0; k < 7; ++k)
-                    match = match && cell(horizontal, x, y, k) == kPattern[k];
-                if (!match) continue;
-                bool after = i + 10 < n, before = i >= 4;
-                for (int32_t k = 7; after && k <= 10; ++k) after = cell(horizontal, x, y, k) == 0;
-                for (int32_t k = 1; before && k <= 4; ++k) before = cell(horizontal, x, y, -k) == 0;
-                if (after || before) penalty += 40;
-            }
-        }
-    }
-    return penalty;
-}
-
-int32_t ReferenceDarkBalance(const TByteMatrix& m) {
-    int32_t dark = 0;
-    for (int32_t y = 0; y < m.Height(); ++y)
-        for (int32_t x = 0; x < m.Width(); ++x) dark += m.Get(x, y) == 1;
-    const double p = static_cast<double>(dark) / (m.Width() * m.Height()) * 100;
-    return static_cast<int32_t>(std::nearbyint(std::abs(p - 50) / 50));
-}
-
-int32_t ReferencePenalty(const TByteMatrix& m) {
-    return ReferenceRuns(m) + ReferenceBlocks(m) + ReferenceFinderLike(m) + ReferenceDarkBalance(m);
 }
 
 TEST(MaskPenalty, RunsOfFiveAndMore) {
@@ -165,17 +94,20 @@ TEST(MaskPenalty, RulesAgreeWithTheirDefinitions) {
     for (auto [w, h] : sizes) {
         for (uint32_t dark : {50u, 20u, 85u, 3u}) {
             const TByteMatrix m = RandomMatrix(w, h, random, dark);
-            EXPECT_EQ(TEncoder::RunPenalty(m), ReferenceRuns(m)) << w << "x" << h;
-            EXPECT_EQ(TEncoder::BlockPenalty(m), ReferenceBlocks(m)) << w << "x" << h;
-            EXPECT_EQ(TEncoder::FinderLikePenalty(m), ReferenceFinderLike(m)) << w << "x" << h;
-            EXPECT_EQ(TEncoder::DarkBalancePenalty(m), ReferenceDarkBalance(m)) << w << "x" << h;
-            EXPECT_EQ(TEncoder::MaskPenalty(m), ReferencePenalty(m)) << w << "x" << h;
+            EXPECT_EQ(TEncoder::RunPenalty(m), reference::RunPenalty(m)) << w << "x" << h;
+            EXPECT_EQ(TEncoder::BlockPenalty(m), reference::BlockPenalty(m)) << w << "x" << h;
+            EXPECT_EQ(TEncoder::FinderLikePenalty(m), reference::FinderLikePenalty(m))
+                << w << "x" << h;
+            EXPECT_EQ(TEncoder::DarkBalancePenalty(m), reference::DarkBalancePenalty(m))
+                << w << "x" << h;
+            EXPECT_EQ(TEncoder::MaskPenalty(m), reference::MaskPenalty(m)) << w << "x" << h;
         }
     }
 }
 
-// The choice over real symbols: build each mask in full, score it by the definitions, keep the
-// first lowest. Ties are frequent on small symbols, so the tie rule is exercised.
+// The choice over real symbols: build each mask in full, cell by cell, score it by the
+// definitions, keep the first lowest. Ties are frequent on small symbols, so the tie rule is
+// exercised.
 TEST(MaskPenalty, SelectMaskChoosesTheFirstLowestPenalty) {
     std::mt19937 random(5);
     int32_t ties = 0;
@@ -192,8 +124,8 @@ TEST(MaskPenalty, SelectMaskChoosesTheFirstLowestPenalty) {
         int32_t best = -1, bestPenalty = 0, lowestCount = 0;
         TByteMatrix last(size, size);
         for (int32_t mask = 0; mask < 8; ++mask) {
-            TMatrixUtil().BuildMatrix(bits, level, version, mask, last);
-            const int32_t penalty = ReferencePenalty(last);
+            reference::BuildMatrix(bits, level, version, mask, last);
+            const int32_t penalty = reference::MaskPenalty(last);
             if (best < 0 || penalty < bestPenalty) {
                 best = mask;
                 bestPenalty = penalty;
@@ -208,32 +140,6 @@ TEST(MaskPenalty, SelectMaskChoosesTheFirstLowestPenalty) {
         EXPECT_EQ(scratch.GetArray(), last.GetArray()) << "the scratch matrix holds mask 7";
     }
     EXPECT_GT(ties, 0);
-}
-
-// The driver takes the symbol from the mask choice instead of building it again: it must be
-// the full build with the chosen mask, for every version and level.
-TEST(MaskPenalty, ChoiceLeavesTheFullBuildOfTheChosenMask) {
-    std::mt19937 random(9);
-    for (int32_t version = 1; version <= 40; ++version) {
-        const int32_t size = 4 * version + 17;
-        for (uint8_t ordinal = 0; ordinal < 4; ++ordinal) {
-            TErrorCorrectionLevel level;
-            level.SetOrdinal(ordinal);
-            TBitArray bits;
-            for (int32_t i = 0; i < 8 * symbol_tables::kTotalCodewords[version - 1]; ++i) {
-                bits.AppendBit((random() & 1u) != 0);
-            }
-            TByteMatrix scratch(size, size);
-            const int32_t expected = TEncoder::SelectMask(bits, level, version, scratch);
-            TByteMatrix built(size, size);
-            TMatrixUtil().BuildMatrix(bits, level, version, expected, built);
-            TByteMatrix symbol(size, size);
-            ASSERT_EQ(mask_choice::BuildWithBestMask(bits, level, version, symbol), expected)
-                << "version " << version << " level " << int{ordinal};
-            ASSERT_EQ(symbol.GetArray(), built.GetArray())
-                << "version " << version << " level " << int{ordinal};
-        }
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "BitStrings.h"
 #include "MatrixUtil.h"
+#include "ReferenceEncoder.h"
 #include "SymbolReader.h"
 #include "SymbolTables.h"
 #include "Version.h"
@@ -194,22 +195,25 @@ TEST(MatrixUtil, MasksChangeOnlyDataAndFormatModules) {
     }
 }
 
-// The shared placement used for the mask trials gives exactly the full build, for every
-// version and mask.
-TEST(MatrixUtil, SplitBuildEqualsFullBuild) {
+// The build from the layouts made once equals the build cell by cell, for every version, mask
+// and level, into a matrix that held other cells before, and with fewer bits than the symbol
+// holds (the rest stays light before masking).
+TEST(MatrixUtil, BuildEqualsTheCellByCellBuild) {
     for (int32_t version = 1; version <= 40; ++version) {
-        const TBitArray bits = CodewordBitsOf(version, 100u + static_cast<uint32_t>(version));
+        const TBitArray full = CodewordBitsOf(version, 100u + static_cast<uint32_t>(version));
+        const TBitArray part = RandomBits(full.Size() / 3, static_cast<uint32_t>(version));
         const int32_t size = 4 * version + 17;
-        TByteMatrix cells(size, size);
-        TUnmaskedSymbol layout(cells);
-        TMatrixUtil util;
-        util.PrepareUnmasked(bits, version, layout);
+        TByteMatrix built(size, size);
+        built.Clear(7);
+        TByteMatrix expected(size, size);
         for (int32_t mask = 0; mask < 8; ++mask) {
-            const uint8_t level = static_cast<uint8_t>((version + mask) % 4);
-            TByteMatrix split(size, size);
-            util.ApplyMask(layout, Level(level), mask, split);
-            EXPECT_EQ(split.GetArray(), Built(version, level, mask, bits)->GetArray())
-                << "version " << version << " mask " << mask;
+            for (const TBitArray* bits : {&full, &part}) {
+                const uint8_t level = static_cast<uint8_t>((version + mask) % 4);
+                TMatrixUtil().BuildMatrix(*bits, Level(level), version, mask, built);
+                reference::BuildMatrix(*bits, Level(level), version, mask, expected);
+                ASSERT_EQ(built.GetArray(), expected.GetArray())
+                    << "version " << version << " mask " << mask << " bits " << bits->Size();
+            }
         }
     }
 }
