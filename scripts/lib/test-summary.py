@@ -1,17 +1,21 @@
 """Counts test cases over the presets: a GoogleTest program counts each of its cases, any
-other test (or a program that died before writing its report) counts as one."""
+other test (or a program that died before writing its report) counts as one. A test that ctest
+skipped (one that needs something this machine lacks) counts as skipped, never as passed."""
 import os
 import sys
 import xml.etree.ElementTree as ET
 
 broken = int(sys.argv[1])
-passed, failed = 0, broken
+passed, failed, skipped_total = 0, broken, 0
 for build in sys.argv[2:]:
     ctest_file = os.path.join(build, "ctest-results.xml")
     if not os.path.exists(ctest_file):
         continue
     for case in ET.parse(ctest_file).getroot().iter("testcase"):
         name = case.get("name")
+        if case.find("skipped") is not None:
+            skipped_total += 1
+            continue
         ok = case.get("status") in ("run", "passed") and case.find("failure") is None
         report = os.path.join(build, "test-results", name + ".xml")
         if os.path.exists(report):
@@ -20,6 +24,7 @@ for build in sys.argv[2:]:
             bad = int(suites.get("failures", 0)) + int(suites.get("errors", 0))
             skipped = sum(1 for c in suites.iter("testcase") if c.find("skipped") is not None)
             passed += total - bad - skipped
+            skipped_total += skipped
             failed += bad
             if not ok and bad == 0:
                 failed += 1  # it failed after writing its report, e.g. a leak found at exit
@@ -27,5 +32,5 @@ for build in sys.argv[2:]:
             passed += 1
         else:
             failed += 1
-print(f"{passed} passed, {failed} failed")
+print(f"{passed} passed, {failed} failed" + (f", {skipped_total} skipped" if skipped_total else ""))
 sys.exit(1 if failed else 0)

@@ -3,6 +3,9 @@
 //
 //   PixelgramDrive save FILE   presses "Save...", types FILE into the save dialog, presses
 //                              Save, answers Yes if asked to replace, and waits for the file
+//   PixelgramDrive open TEXT   in the real editor (with the probe plugin installed): a new
+//                              document holding TEXT, all of it selected, and Pixelgram's
+//                              encode command run; waits until the QR dialog is up
 //
 // Exit code 0 on success; otherwise 1 with the reason (or the text of the error box the
 // dialog showed) on standard error.
@@ -12,6 +15,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "ProbeClient.h"
 
 namespace {
 
@@ -130,10 +135,54 @@ int Save(const std::wstring& fileName) {
     return Fail(L"no file was written: " + fileName);
 }
 
+int Open(const std::wstring& text) {
+    // The editor is ready once its plugins have been told so, which opens the probe.
+    HWND probeWindow = nullptr;
+    const DWORD start = GetTickCount();
+    while ((probeWindow = probe::FindProbeWindow()) == nullptr && GetTickCount() - start < 60000)
+        Sleep(20);
+    if (probeWindow == nullptr) return Fail(L"the editor did not come up (no probe window)");
+    DWORD process = 0;
+    GetWindowThreadProcessId(probeWindow, &process);
+    HWND editor = nullptr;
+    while ((editor = FindWindowExW(nullptr, editor, L"Notepad++", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(editor, &owner);
+        if (owner == process) break;
+    }
+    if (editor == nullptr) return Fail(L"the editor's main window was not found");
+
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring answer = std::wstring(folder) + L"pixelgram-drive-answer.txt";
+    const std::string hex = probe::Hex(probe::Utf8(text));
+    const std::vector<std::vector<std::wstring>> steps = {
+        {L"new", L"utf8"},
+        {L"text", std::wstring(hex.begin(), hex.end())},
+        {L"select", L"0", L"-1"},
+        {L"saved"},  // so that closing the editor asks nothing
+    };
+    for (const auto& step : steps) {
+        if (!probe::Ask(probeWindow, step, answer)) return Fail(L"the probe did not do " + step[0]);
+    }
+    const int command = probe::MenuCommand(probe::Ask(probeWindow, {L"menu"}, answer).value_or(""),
+                                           "Pixelgram", "&Encode selection to QR code");
+    if (command == 0) return Fail(L"Pixelgram's encode command is not in the Plugins menu");
+    PostMessageW(editor, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    const DWORD asked = GetTickCount();
+    while (GetTickCount() - asked < kWaitMs) {
+        HWND qr = FindWindowW(nullptr, L"QR Code");
+        if (qr != nullptr && IsWindowVisible(qr)) return 0;
+        Sleep(20);
+    }
+    return Fail(L"the QR dialog did not appear");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wstring(argv[1]) == L"save") return Save(argv[2]);
-    fwprintf(stderr, L"usage: PixelgramDrive save FILE\n");
+    if (argc == 3 && std::wstring(argv[1]) == L"open") return Open(argv[2]);
+    fwprintf(stderr, L"usage: PixelgramDrive save FILE | open TEXT\n");
     return 2;
 }

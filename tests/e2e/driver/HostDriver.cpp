@@ -259,8 +259,8 @@ std::optional<std::string> THost::WaitForDebug(const std::string& text, DWORD ti
     return found;
 }
 
-HWND THost::WaitForWindow(const std::wstring& caption, bool visible, DWORD timeout) const {
-    FindWindow search{processId_, &caption, visible, nullptr};
+HWND TEditorProcess::WaitForWindow(const std::wstring& caption, bool visible, DWORD timeout) const {
+    FindWindow search{ProcessId(), &caption, visible, nullptr};
     PollFor(timeout, [&] {
         EnumWindows(
             [](HWND window, LPARAM param) -> BOOL {

@@ -20,7 +20,18 @@ constexpr DWORD kWait = 10000;  // ms: generous for a loaded machine, never slep
 std::wstring HostProgram();
 std::wstring WinePath(const std::string& unixPath);
 
-class THost {
+// A running editor, the stand-in or the real one: its process and its top-level windows.
+class TEditorProcess {
+public:
+    virtual ~TEditorProcess() = default;
+    virtual DWORD ProcessId() const = 0;
+    virtual HWND MainWindow() = 0;
+    // A top-level window of the process with this caption (and visible, if asked).
+    HWND WaitForWindow(const std::wstring& caption, bool visible = true,
+                       DWORD timeout = kWait) const;
+};
+
+class THost : public TEditorProcess {
 public:
     // plugin: the library to load; args: further host options (see the host's HostOptions.h);
     // environment: NAME=VALUE entries added to the host's environment.
@@ -32,8 +43,8 @@ public:
     THost& operator=(const THost&) = delete;
 
     bool Ready() const { return ready_; }  // the host logged "ready"
-    DWORD ProcessId() const { return processId_; }
-    HWND MainWindow();
+    DWORD ProcessId() const override { return processId_; }
+    HWND MainWindow() override;
 
     // A control line (see the host's HostWindow.h); returns false when it was not delivered.
     bool Control(const std::wstring& line);
@@ -47,9 +58,6 @@ public:
     std::optional<std::string> WaitForDebug(const std::string& text, DWORD timeout = kWait,
                                             size_t from = 0) const;
 
-    // A top-level window of the host with this caption (and visible, if asked).
-    HWND WaitForWindow(const std::wstring& caption, bool visible = true,
-                       DWORD timeout = kWait) const;
     // The exit code once the process has ended.
     std::optional<DWORD> WaitForExit(DWORD timeout = kWait) const;
 

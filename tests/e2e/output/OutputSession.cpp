@@ -110,7 +110,7 @@ HWND OwnedWindow(HWND owner) {
     return find.found;
 }
 
-HWND WaitForSaveDialog(hostdriver::THost& host) {
+HWND WaitForSaveDialog(hostdriver::TEditorProcess& host) {
     HWND dialog = host.WaitForWindow(L"Save As");
     // Ready once its controls exist.
     if (dialog != nullptr &&
@@ -150,8 +150,8 @@ bool WaitForClose(HWND window, DWORD timeout) {
     return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout);
 }
 
-TSaveOutcome CompleteSaveDialog(hostdriver::THost&, HWND saveDialog, const std::wstring& name,
-                                std::optional<int> fileType) {
+TSaveOutcome CompleteSaveDialog(hostdriver::TEditorProcess&, HWND saveDialog,
+                                const std::wstring& name, std::optional<int> fileType) {
     if (fileType) ChooseSaveFileType(saveDialog, *fileType);
     TypeSaveFileName(saveDialog, name);
     PressSave(saveDialog);
@@ -173,8 +173,8 @@ TSaveOutcome CompleteSaveDialog(hostdriver::THost&, HWND saveDialog, const std::
     return outcome;
 }
 
-TSaveOutcome SaveThroughDialog(hostdriver::THost& host, HWND qrDialog, const std::wstring& name,
-                               std::optional<int> fileType) {
+TSaveOutcome SaveThroughDialog(hostdriver::TEditorProcess& host, HWND qrDialog,
+                               const std::wstring& name, std::optional<int> fileType) {
     PostMessageW(GetDlgItem(qrDialog, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
     HWND saveDialog = WaitForSaveDialog(host);
     if (saveDialog == nullptr) return {};

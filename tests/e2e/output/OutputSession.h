@@ -37,7 +37,7 @@ private:
 
 // ---- The "Save As" dialog of the editor's process ----
 
-HWND WaitForSaveDialog(hostdriver::THost& host);
+HWND WaitForSaveDialog(hostdriver::TEditorProcess& host);
 // A visible window that owner owns (the save dialog's questions and complaints), or null.
 HWND OwnedWindow(HWND owner);
 // The file-name field's text and the chosen type (filter entries numbered from 1).
@@ -56,10 +56,12 @@ struct TSaveOutcome {
 };
 // Presses the QR dialog's "Save..." button and saves under name: the type is chosen when
 // fileType is given, the overwrite question answered with Yes when it comes.
-TSaveOutcome SaveThroughDialog(hostdriver::THost& host, HWND qrDialog, const std::wstring& name,
+TSaveOutcome SaveThroughDialog(hostdriver::TEditorProcess& host, HWND qrDialog,
+                               const std::wstring& name,
                                std::optional<int> fileType = std::nullopt);
 // The save dialog's steps after it has opened (so a test can open it from the preview).
-TSaveOutcome CompleteSaveDialog(hostdriver::THost& host, HWND saveDialog, const std::wstring& name,
+TSaveOutcome CompleteSaveDialog(hostdriver::TEditorProcess& host, HWND saveDialog,
+                                const std::wstring& name,
                                 std::optional<int> fileType = std::nullopt);
 
 // Runs a shell script of the machine and waits for it to end; true when it succeeded.

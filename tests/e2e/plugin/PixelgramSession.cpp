@@ -46,7 +46,7 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeout) {
     }
 }
 
-HWND OpenQrDialog(hostdriver::THost& host) {
+HWND OpenQrDialog(hostdriver::TEditorProcess& host) {
     // The menu entry, as a click on it would send it.
     PostMessageW(host.MainWindow(), WM_COMMAND, MAKEWPARAM(22000 + kEncodeCommand, 0), 0);
     return host.WaitForWindow(L"QR Code");
@@ -163,7 +163,8 @@ std::string CaptureWindow(HWND window) {
     return ReadFileBytes(hostdriver::WinePath(pixels));
 }
 
-HWND WaitForMessageBox(hostdriver::THost& host, const std::wstring& caption, DWORD timeout) {
+HWND WaitForMessageBox(hostdriver::TEditorProcess& host, const std::wstring& caption,
+                       DWORD timeout) {
     return host.WaitForWindow(caption, true, timeout);
 }
 

@@ -27,7 +27,7 @@ std::wstring PixelgramLibrary();
 bool WaitUntil(const std::function<bool()>& done, DWORD timeout = hostdriver::kWait);
 
 // Runs the encode command from the editor's Plugins menu and waits for the QR dialog.
-HWND OpenQrDialog(hostdriver::THost& host);
+HWND OpenQrDialog(hostdriver::TEditorProcess& host);
 // The text of the dialog's control with that ID.
 std::wstring ControlText(HWND dialog, int id);
 // Waits until the control's text equals text; returns the last text seen.
@@ -53,7 +53,7 @@ std::optional<std::string> DecodeWindowOnce(HWND window);
 std::string CaptureWindow(HWND window);
 
 // A message box of the editor's process with that caption, and its text.
-HWND WaitForMessageBox(hostdriver::THost& host, const std::wstring& caption,
+HWND WaitForMessageBox(hostdriver::TEditorProcess& host, const std::wstring& caption,
                        DWORD timeout = hostdriver::kWait);
 std::wstring MessageBoxText(HWND box);
 // Presses a button of a message box (IDOK, IDCANCEL).

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "PixelgramSession.h"
+#include "RecordedBrowser.h"
 
 using hostdriver::Count;
 using namespace pixelgram;
@@ -163,45 +164,8 @@ TEST(PixelgramCommands, SelectionsThatCannotBeEncodedGetAMessageAndNoDialog) {
     PressButton(box, IDOK);
 }
 
-// The shell's handler for web addresses, replaced by the recorder while a test runs.
-class TRecordedBrowser {
-public:
-    TRecordedBrowser() {
-        file_ = L"Z:\\tmp\\pixelgram-opened-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-        DeleteFileW(file_.c_str());
-        const std::wstring command =
-            L"\"" + hostdriver::WinePath(PIXELGRAM_URL_RECORDER) + L"\" \"" + file_ + L"\" \"%1\"";
-        for (const wchar_t* scheme : {L"https", L"http"}) {
-            const std::wstring key =
-                std::wstring(L"Software\\Classes\\") + scheme + L"\\shell\\open\\command";
-            saved_.push_back({key, Read(key)});
-            RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, REG_SZ, command.c_str(),
-                            static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-        }
-    }
-    ~TRecordedBrowser() {
-        for (const auto& [key, value] : saved_) {
-            RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, REG_SZ, value.c_str(),
-                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        }
-        DeleteFileW(file_.c_str());
-    }
-    std::string Opened() const { return ReadFileBytes(file_); }
-
-private:
-    static std::wstring Read(const std::wstring& key) {
-        wchar_t value[1024] = {};
-        DWORD size = sizeof(value);
-        RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value,
-                     &size);
-        return value;
-    }
-    std::wstring file_;
-    std::vector<std::pair<std::wstring, std::wstring>> saved_;
-};
-
 TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
-    const TRecordedBrowser browser;
+    const TRecordedBrowser browser(hostdriver::WinePath(PIXELGRAM_URL_RECORDER));
     auto host = StartPixelgram();
     ASSERT_TRUE(host->Ready());
     // Enter and Escape choose Cancel (the default button); the close box too.

@@ -1,0 +1,251 @@
+// Pixelgram in the real Notepad++, installed from its package and used as a user would: its
+// menu and toolbar button in light and dark mode, the selection as the real editing component
+// hands it out, the messages for selections it cannot use, saving, copying and the preview
+// window, the about box, and the editor closed while Pixelgram's windows are open.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "EditorSession.h"
+#include "OutputSession.h"
+#include "PixelgramSession.h"
+#include "ProbeClient.h"
+#include "QRFormResources.h"
+#include "RecordedBrowser.h"
+
+using namespace editor;
+using namespace pixelgram;
+
+namespace {
+
+constexpr DWORD kExitWait = 5000;  // ms: how long a user waits for the editor to go away
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Closes the QR dialog as its close box does, and waits until it has gone.
+bool CloseDialog(HWND dialog) {
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return WaitForClose(dialog);
+}
+
+HWND OpenPreviewWindow(TEditor& npp, HWND dialog, const std::wstring& caption) {
+    HWND box = GetDlgItem(dialog, IDC_PBPREVIEW);
+    PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    return npp.WaitForWindow(caption);
+}
+
+TEST(PixelgramInNotepadPlusPlus, MenuAndToolbarButtonInLightAndDarkMode) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark mode" : "light mode");
+        TEditor npp({.DarkMode = dark});
+        ASSERT_TRUE(npp.Ready());
+        EXPECT_EQ(npp.Ask({L"dark"}), dark ? "1" : "0");
+        std::vector<std::string> entries;
+        const std::vector<TMenuItem> menu = npp.PluginsMenu();
+        for (size_t i = 0; i < menu.size(); ++i) {
+            if (menu[i].Depth != 0 || menu[i].Text != "Pixelgram") continue;
+            EXPECT_EQ(menu[i].Id, -1);  // a submenu
+            for (size_t j = i + 1; j < menu.size() && menu[j].Depth == 1; ++j)
+                entries.push_back(menu[j].Text);
+        }
+        EXPECT_EQ(entries, (std::vector<std::string>{"&Encode selection to QR code", "&About..."}));
+        const int encode = npp.PixelgramCommand("&Encode selection to QR code");
+        ASSERT_NE(encode, 0);
+        // The button for the encode command, with an image of its own; none for About.
+        const std::string toolbar = npp.Ask({L"toolbar"}).value_or("");
+        const size_t button = toolbar.find(std::to_string(encode) + "\t");
+        ASSERT_NE(button, std::string::npos) << toolbar;
+        EXPECT_GE(std::atoi(toolbar.c_str() + toolbar.find('\t', button) + 1), 0);
+        EXPECT_EQ(toolbar.find(std::to_string(npp.PixelgramCommand("&About...")) + "\t"),
+                  std::string::npos);
+    }
+}
+
+struct TSelectionRow {
+    const char* name;
+    std::string encoding;  // of the document: utf8 or ansi
+    std::string bytes;     // the document
+    // The selection, made by the probe: select|rect ANCHOR CARET, or other-view first.
+    std::vector<std::vector<std::wstring>> steps;
+    int view;                // the view that is active then
+    int qrEncoding;          // the dialog's encoding entry
+    std::string payload;     // what the symbol holds; empty: the selection the view gives
+    std::wstring shownText;  // the Encoded Data page
+};
+
+TEST(PixelgramInNotepadPlusPlus, EncodesTheSelectionAsTheEditingViewGivesIt) {
+    const std::wstring utf8Text = L"\u041F\u0440\u0438\u0432\u0435\u0442 \U0001F600 \u6F22\u5B57";
+    const std::vector<TSelectionRow> rows = {
+        {"utf-8 document",
+         "utf8",
+         probe::Utf8(utf8Text),
+         {{L"select", L"0", L"-1"}},
+         0,
+         4,
+         probe::Utf8(utf8Text),
+         utf8Text},
+        {"ansi document",
+         "ansi",
+         "caf\xE9 na\xEFve",
+         {{L"select", L"0", L"-1"}},
+         0,
+         3,
+         "caf\xE9 na\xEFve",
+         L"caf\u00E9 na\u00EFve"},
+        // The rectangle's edges follow the font's pixels: the rows are what the view gives.
+        {"rectangular selection",
+         "utf8",
+         "abcd\r\nefgh\r\nijkl",
+         {{L"rect", L"1", L"15"}},
+         0,
+         0,
+         "",
+         L""},
+        {"second view",
+         "utf8",
+         "In the second view",
+         {{L"other-view"}, {L"select", L"7", L"18"}},
+         1,
+         0,
+         "second view",
+         L"second view"},
+    };
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    for (const TSelectionRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(npp.NewDocument(row.encoding, row.bytes));
+        for (const auto& step : row.steps) ASSERT_TRUE(npp.Ask(step));
+        const TViewState view = npp.ActiveView();
+        EXPECT_EQ(view.View, row.view);
+        EXPECT_EQ(view.CodePage, row.encoding == "utf8" ? 65001 : 0);
+        std::string payload = row.payload;
+        std::wstring shown = row.shownText;
+        if (payload.empty()) {
+            // One piece of each of the three lines, each ended by the document's line end.
+            payload = view.Selection.substr(0, view.Selection.find_last_not_of("\r\n") + 1);
+            EXPECT_EQ(std::count(payload.begin(), payload.end(), '\n'), 2) << payload;
+            EXPECT_EQ(payload.find("\r\n\r\n"), std::string::npos) << payload;
+            shown = std::wstring(payload.begin(), payload.end());
+        }
+        HWND dialog = npp.OpenQrDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (row.qrEncoding != 0) ChooseEntry(dialog, IDC_CMBENCODING, row.qrEncoding);
+        EXPECT_EQ(SelectedEntry(dialog, IDC_CMBENCODING), row.qrEncoding);
+        EXPECT_EQ(DecodeWindow(GetDlgItem(dialog, IDC_PBPREVIEW)), payload);
+        EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), shown);
+        ASSERT_TRUE(CloseDialog(dialog));
+    }
+}
+
+TEST(PixelgramInNotepadPlusPlus, SelectionsThatCannotBeEncodedGetTheirMessage) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<std::wstring> selection;
+        std::wstring message;
+    };
+    const std::vector<Row> rows = {
+        {"nothing selected", "abc", {L"select", L"1", L"1"}, L"Please, select text before using"},
+        {"too much",
+         std::string(3000, 'a'),
+         {L"select", L"0", L"-1"},
+         L"Cannot encode that much text! Try a smaller selection."},
+    };
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(npp.NewDocument("utf8", row.text));
+        ASSERT_TRUE(npp.Ask(row.selection));
+        PostMessageW(npp.MainWindow(), WM_COMMAND,
+                     MAKEWPARAM(npp.PixelgramCommand("&Encode selection to QR code"), 0), 0);
+        HWND box = WaitForMessageBox(npp, L"Pixelgram");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), row.message);
+        EXPECT_EQ(GetWindow(box, GW_OWNER), npp.MainWindow());
+        EXPECT_EQ(npp.WaitForWindow(L"QR Code", false, 0), nullptr);
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitForClose(box));
+    }
+}
+
+TEST(PixelgramInNotepadPlusPlus, SavesCopiesAndOpensThePreviewWindow) {
+    const TScratchFolder folder("editor-save");
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "Saved from Notepad++"));
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    const auto asked = std::chrono::steady_clock::now();
+    HWND dialog = npp.OpenQrDialog();
+    ASSERT_NE(dialog, nullptr);
+    std::printf("editor started in %.2f s; the QR dialog came %.2f s after the command\n",
+                npp.StartSeconds(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+
+    const TSaveOutcome saved = SaveThroughDialog(npp, dialog, folder.Windows("qr.bmp"));
+    EXPECT_TRUE(saved.Closed);
+    EXPECT_FALSE(saved.Asked);
+    ASSERT_TRUE(WaitUntil([&] { return ReadBmp(folder.Windows("qr.bmp")).has_value(); }));
+    EXPECT_EQ(DecodeFile(folder.Unix("qr.bmp")), "Saved from Notepad++");
+
+    // Another process, this one, reads the copied bitmap.
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    CloseClipboard();
+    PostMessageW(GetDlgItem(dialog, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }));
+    const std::optional<TPicture> pasted = ClipboardPicture();
+    ASSERT_TRUE(pasted);
+    ASSERT_TRUE(WriteBmp(folder.Windows("pasted.bmp"), *pasted));
+    EXPECT_EQ(DecodeFile(folder.Unix("pasted.bmp")), "Saved from Notepad++");
+
+    HWND preview = OpenPreviewWindow(npp, dialog, L"Preview 33x33 (25x25)");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(DecodeWindow(preview), "Saved from Notepad++");
+    PostMessageW(preview, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitForClose(preview));
+    EXPECT_TRUE(CloseDialog(dialog));
+}
+
+TEST(PixelgramInNotepadPlusPlus, AboutBoxShowsTheVersionAndOkOpensTheHomePage) {
+    const TRecordedBrowser browser(hostdriver::WinePath(PIXELGRAM_URL_RECORDER));
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    PostMessageW(npp.MainWindow(), WM_COMMAND, MAKEWPARAM(npp.PixelgramCommand("&About..."), 0), 0);
+    HWND box = WaitForMessageBox(npp, L"About Pixelgram");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (64-bit)");
+    EXPECT_EQ(browser.Opened(), "");
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !browser.Opened().empty(); }));
+    EXPECT_EQ(browser.Opened(), std::string(PIXELGRAM_HOMEPAGE) + "\n");
+}
+
+TEST(PixelgramInNotepadPlusPlus, ClosesCleanlyWhilePixelgramsWindowsAreOpen) {
+    for (const bool previewOpen : {false, true}) {
+        SCOPED_TRACE(previewOpen ? "preview window open" : "QR dialog open");
+        TEditor npp;
+        ASSERT_TRUE(npp.Ready());
+        ASSERT_TRUE(npp.NewDocument("utf8", "Closing"));
+        ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+        HWND dialog = npp.OpenQrDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (previewOpen) {
+            ASSERT_NE(OpenPreviewWindow(npp, dialog, L"Preview 29x29 (21x21)"), nullptr);
+        }
+        const std::optional<DWORD> code = npp.Close(kExitWait);
+        ASSERT_TRUE(code) << "the editor did not exit within 5 s";
+        EXPECT_EQ(*code, 0u);  // a crash ends it with the exception's code instead
+        EXPECT_TRUE(Contains(npp.ProbeLog(), "shutdown"));
+    }
+}
+
+}  // namespace
