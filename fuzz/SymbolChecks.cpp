@@ -6,8 +6,8 @@
 #include <limits>
 #include <string_view>
 
-#include "Exception.h"
 #include "FuzzInput.h"
+#include "Utf8.h"
 
 namespace {
 
