@@ -10,9 +10,19 @@ namespace {
 
 constexpr int kMessageBoxText = 0xFFFF;  // the static control that holds a box's text
 
+// This test program's part of temporary names. Wine's process IDs repeat from one prefix to
+// the next, and programs of several prefixes run at once: the start time tells them apart.
+const std::string& ProgramStem() {
+    static const std::string stem = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+    }();
+    return stem;
+}
+
 std::string UnixTempFile(const char* stem, const char* extension) {
-    return "/tmp/pixelgram-" + std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) +
-           extension;
+    return "/tmp/pixelgram-" + std::string(stem) + "-" + ProgramStem() + extension;
 }
 
 }  // namespace
@@ -33,7 +43,18 @@ std::string ReadFileBytes(const std::wstring& path) {
 
 std::wstring PixelgramLibrary() { return hostdriver::WinePath(PIXELGRAM_DLL); }
 
+std::wstring FreshConfigDir() {
+    static int counter = 0;
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::string name = "pixelgram-config-" + ProgramStem() + "-" + std::to_string(++counter);
+    return std::wstring(temp) + std::wstring(name.begin(), name.end());
+}
+
 std::unique_ptr<hostdriver::THost> StartPixelgram(std::vector<std::wstring> args) {
+    if (std::find(args.begin(), args.end(), L"--config-dir") == args.end()) {
+        args.insert(args.end(), {L"--config-dir", FreshConfigDir()});
+    }
     return std::make_unique<hostdriver::THost>(PixelgramLibrary(), std::move(args));
 }
 
