@@ -71,14 +71,17 @@ TEST(RasterBitmap, SizeLimitIsCheckedBeforeAllocating) {
     EXPECT_THROW(unlimited.SetSize(23171, 23171), EPictureTooLarge);
 }
 
-TEST(MakeQRBitmap, NegativeDotSizeWithHugeMarginStaysInsideTheBitmap) {
-    // -100,000,000 × 29 + 2 × 1,100,000,000 is negative: an empty bitmap, and a margin
-    // whose doubling passes the int32 range must not turn into a drawing area.
+TEST(MakeQRBitmap, NegativeSizesGiveAnEmptyBitmap) {
+    // -100,000,000 × 29 + 2 × 1,100,000,000 is negative, and a margin whose doubling passes
+    // the int32 range must not turn into a drawing area; -148,102,320 × 29 is 16 less 2^32,
+    // which cut to 32 bits would be a 16-pixel side.
     const TTestGrid grid(29, 29, true);
-    TRasterBitmap bitmap;
-    MakeQRBitmap(bitmap, -100000000, grid, kBackground, kForeground, 1100000000);
-    EXPECT_EQ(bitmap.Width(), 0);
-    EXPECT_EQ(bitmap.Height(), 0);
+    for (auto [dotSize, corner] : {std::pair{-100000000, 1100000000}, std::pair{-148102320, 0}}) {
+        TRasterBitmap bitmap;
+        MakeQRBitmap(bitmap, dotSize, grid, kBackground, kForeground, corner);
+        EXPECT_EQ(bitmap.Width(), 0) << dotSize;
+        EXPECT_EQ(bitmap.Height(), 0) << dotSize;
+    }
 }
 
 TEST(RasterBitmap, NewPixelsAreBlackAndEmptySizesHoldNoMemory) {
