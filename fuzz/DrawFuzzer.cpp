@@ -11,6 +11,7 @@
 
 #include "DrawQRCode.h"
 #include "FuzzInput.h"
+#include "FuzzSymbol.h"
 #include "MakeQRBitmap.h"
 #include "RasterBitmap.h"
 #include "RasterCanvas.h"
@@ -20,37 +21,6 @@
 namespace {
 
 constexpr uint32_t kUntouched = 0x5A5A5A;  // what the canvas holds before the drawing
-
-class TFuzzGrid final : public TModuleGrid {
-public:
-    explicit TFuzzGrid(FuzzedDataProvider& in)
-        : rows_(in.ConsumeIntegralInRange<int32_t>(0, 40)),
-          columns_(in.ConsumeBool() ? rows_ : in.ConsumeIntegralInRange<int32_t>(0, 40)),
-          bits_(in.ConsumeBytes<uint8_t>(static_cast<size_t>(rows_ * columns_ + 7) / 8)) {}
-    int32_t Rows() const override { return rows_; }
-    int32_t Columns() const override { return columns_; }
-    bool IsDark(int32_t row, int32_t column) const override {
-        if (row < 0 || column < 0 || row >= rows_ || column >= columns_) return false;
-        const auto i = static_cast<size_t>(row * columns_ + column);
-        return i / 8 < bits_.size() && (bits_[i / 8] >> (i % 8) & 1);
-    }
-
-private:
-    int32_t rows_;
-    int32_t columns_;
-    std::vector<uint8_t> bits_;
-};
-
-TColor Color(FuzzedDataProvider& in) {
-    switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-        case 0:
-            return clWhite;
-        case 1:
-            return clBlack;
-        default:
-            return in.ConsumeIntegral<uint32_t>() & 0xFFFFFF;
-    }
-}
 
 void Fill(TRasterBitmap& bitmap, uint32_t pixel) {
     for (int64_t i = 0; i < int64_t{bitmap.Width()} * bitmap.Height(); ++i)
@@ -75,7 +45,7 @@ void FuzzDrawQRCode(FuzzedDataProvider& in) {
     const int32_t corner = EdgyInteger<int32_t>(in, -3, 40);
     const auto mode = static_cast<TQRDrawMode>(in.ConsumeIntegralInRange<int>(0, 2));
     const bool proportional = in.ConsumeBool();
-    const TColor light = Color(in), dark = Color(in);
+    const TColor light = SymbolColor(in), dark = SymbolColor(in);
     const TBrushStyle style = in.ConsumeBool() ? bsSolid : bsClear;
     const auto penMode = static_cast<TPenMode>(in.ConsumeIntegralInRange<int>(0, pmNotXor));
 
@@ -154,7 +124,7 @@ void FuzzMakeQRBitmap(FuzzedDataProvider& in) {
     const TFuzzGrid grid(in);
     const int32_t dotSize = EdgyInteger<int32_t>(in, -2, 12);
     const int32_t corner = EdgyInteger<int32_t>(in, -3, 20);
-    const TColor background = Color(in), foreground = Color(in);
+    const TColor background = SymbolColor(in), foreground = SymbolColor(in);
     const uint64_t maxBytes = 1 << 18;
 
     TRasterBitmap bitmap(maxBytes);

@@ -1,8 +1,9 @@
-// Writes any small picture, stored top-down or bottom-up, as a BMP and a JPEG file under a
-// name that may hold any character but the path separator (U+0000 and lone surrogates
-// included), in a folder of its own. A save either leaves exactly the named file, which
-// reads back as the picture, or raises the writers' error and leaves nothing behind; a
-// second save of the same name replaces the file.
+// Writes under a name that may hold any character but the path separator (U+0000 and lone
+// surrogates included), in a folder of its own: any small picture, stored top-down or
+// bottom-up, as BMP and JPEG, and any symbol grid and style as PNG and SVG. A save either
+// leaves exactly the named file, which reads back as the picture (for PNG and SVG: as
+// MakeQRBitmap draws the same symbol), or raises the writers' error and leaves nothing
+// behind; a second save of the same name replaces the file.
 
 #include <stdlib.h>
 
@@ -18,11 +19,17 @@
 
 // jpeglib.h expects size_t and FILE to be declared already.
 #include <jpeglib.h>
+#include <png.h>
 
 #include "BmpFile.h"
 #include "FuzzInput.h"
+#include "FuzzSymbol.h"
 #include "JpegFile.h"
+#include "MakeQRBitmap.h"
+#include "PngFile.h"
+#include "RasterBitmap.h"
 #include "ReplacingFile.h"
+#include "SvgFile.h"
 
 namespace fs = std::filesystem;
 
@@ -178,24 +185,175 @@ void CheckJpeg(const std::vector<uint8_t>& file, const TPicture& picture) {
     jpeg_destroy_decompress(&cinfo);
 }
 
-using TWriter = void (*)(const std::u16string&, const TPixelView&);
-void WriteJpeg(const std::u16string& name, const TPixelView& pixels) { SaveJpegFile(name, pixels); }
+// The symbol drawn as a PNG or SVG file shows it, and as MakeQRBitmap draws it.
+struct TSymbolPicture {
+    TFuzzGrid Grid;
+    TSymbolStyle Style;
+    TRasterBitmap Expected;
+
+    explicit TSymbolPicture(FuzzedDataProvider& in) : Grid(in) {
+        Style.DotSize = in.ConsumeIntegralInRange<int32_t>(1, 6);
+        Style.CornerThickness = in.ConsumeIntegralInRange<int32_t>(-2, 12);
+        Style.Background = SymbolColor(in);
+        Style.Foreground = SymbolColor(in);
+        MakeQRBitmap(Expected, Style.DotSize, Grid, Style.Background, Style.Foreground,
+                     Style.CornerThickness);
+    }
+    void CheckPixel(int32_t x, int32_t y, const uint8_t* blueGreenRed) const {
+        const uint32_t pixel = Expected.Pixel(x, y);
+        FUZZ_CHECK(blueGreenRed[0] == (pixel & 0xFF) && blueGreenRed[1] == (pixel >> 8 & 0xFF) &&
+                   blueGreenRed[2] == (pixel >> 16 & 0xFF));
+    }
+};
+
+void CheckPng(const std::vector<uint8_t>& file, const TSymbolPicture& symbol) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    FUZZ_CHECK(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+    image.format = PNG_FORMAT_BGR;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    FUZZ_CHECK(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    FUZZ_CHECK(image.width == static_cast<uint32_t>(symbol.Expected.Width()));
+    FUZZ_CHECK(image.height == static_cast<uint32_t>(symbol.Expected.Height()));
+    for (int32_t y = 0; y < symbol.Expected.Height(); ++y)
+        for (int32_t x = 0; x < symbol.Expected.Width(); ++x)
+            symbol.CheckPixel(
+                x, y, &pixels[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 3]);
+}
+
+// Reads the SVG subset the writer uses: the picture's size, rects, and paths made of closed
+// "M x y h w v h h -w z" rectangles, each with a #rrggbb fill; paints them in order.
+class TSvgReader {
+public:
+    explicit TSvgReader(const std::vector<uint8_t>& file) : text_(file.begin(), file.end()) {}
+
+    void PaintInto(TRasterBitmap& bitmap) {
+        FUZZ_CHECK(text_.rfind("<?xml", 0) == 0 && text_.find("</svg>") != std::string::npos);
+        const size_t svg = text_.find("<svg ");
+        FUZZ_CHECK(svg != std::string::npos);
+        bitmap.SetSize(Number(Attribute(svg, "width")), Number(Attribute(svg, "height")));
+        for (size_t at = text_.find('<', svg + 1); at != std::string::npos;
+             at = text_.find('<', at + 1)) {
+            if (text_.compare(at, 5, "<rect") == 0) {
+                const int32_t x = Number(Attribute(at, "x", "0"));
+                const int32_t y = Number(Attribute(at, "y", "0"));
+                Paint(
+                    bitmap,
+                    {x, y, x + Number(Attribute(at, "width")), y + Number(Attribute(at, "height"))},
+                    Fill(at));
+            } else if (text_.compare(at, 5, "<path") == 0) {
+                PaintPath(bitmap, Attribute(at, "d"), Fill(at));
+            }
+        }
+    }
+
+private:
+    std::string Attribute(size_t tag, const char* name, const char* absent = nullptr) const {
+        const size_t end = text_.find('>', tag);
+        const size_t at = text_.find(std::string(" ") + name + "=\"", tag);
+        if (at == std::string::npos || at > end) {
+            FUZZ_CHECK(absent != nullptr);
+            return absent;
+        }
+        const size_t value = at + std::char_traits<char>::length(name) + 3;
+        return text_.substr(value, text_.find('"', value) - value);
+    }
+    static int32_t Number(const std::string& text) {
+        FUZZ_CHECK(!text.empty());
+        return static_cast<int32_t>(std::stol(text));
+    }
+    TColor Fill(size_t tag) const {
+        const std::string fill = Attribute(tag, "fill");
+        FUZZ_CHECK(fill.size() == 7 && fill[0] == '#');
+        const auto rgb = static_cast<uint32_t>(std::stoul(fill.substr(1), nullptr, 16));
+        return (rgb >> 16) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+    }
+    static void Paint(TRasterBitmap& bitmap, const TRect& r, TColor color) {
+        FUZZ_CHECK(r.Left >= 0 && r.Top >= 0 && r.Right <= bitmap.Width() &&
+                   r.Bottom <= bitmap.Height() && r.Left <= r.Right && r.Top <= r.Bottom);
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            for (int32_t x = r.Left; x < r.Right; ++x)
+                bitmap.Pixels()[static_cast<size_t>(y) * static_cast<size_t>(bitmap.Width()) +
+                                static_cast<size_t>(x)] = ColorToPixel(color);
+    }
+    static void PaintPath(TRasterBitmap& bitmap, const std::string& d, TColor color) {
+        size_t at = 0;
+        const auto number = [&] {
+            size_t used = 0;
+            const auto value = static_cast<int32_t>(std::stol(d.substr(at), &used));
+            at += used;
+            return value;
+        };
+        const auto expect = [&](char command) {
+            while (at < d.size() && d[at] == ' ') ++at;
+            FUZZ_CHECK(at < d.size() && d[at] == command);
+            ++at;
+        };
+        while (at < d.size()) {
+            expect('M');
+            const int32_t x = number(), y = number();
+            expect('h');
+            const int32_t width = number();
+            expect('v');
+            const int32_t height = number();
+            expect('h');
+            FUZZ_CHECK(number() == -width);
+            expect('z');
+            Paint(bitmap, {x, y, x + width, y + height}, color);
+        }
+    }
+
+    std::string text_;
+};
+
+void CheckSvg(const std::vector<uint8_t>& file, const TSymbolPicture& symbol) {
+    TRasterBitmap drawn;
+    TSvgReader(file).PaintInto(drawn);
+    FUZZ_CHECK(drawn.Width() == symbol.Expected.Width());
+    FUZZ_CHECK(drawn.Height() == symbol.Expected.Height());
+    for (int32_t y = 0; y < drawn.Height(); ++y)
+        for (int32_t x = 0; x < drawn.Width(); ++x)
+            FUZZ_CHECK(drawn.Pixel(x, y) == symbol.Expected.Pixel(x, y));
+}
 
 // Saves twice; returns whether the file was written.
-bool Save(TWriter write, const std::u16string& name, TPicture& picture,
-          void (*check)(const std::vector<uint8_t>&, const TPicture&)) {
+template <typename Write, typename Check>
+bool SaveTwice(const std::u16string& name, Write write, Check check) {
     for (int time = 0; time < 2; ++time) {
         try {
-            write(name, picture.View());
+            write();
         } catch (const EFileWriteError&) {
             FUZZ_CHECK(Entries().empty());
             return false;
         }
         const std::vector<fs::path> entries = Entries();
         FUZZ_CHECK(entries.size() == 1 && entries[0] == fs::path(name));
-        check(ReadFile(entries[0]), picture);
+        check(ReadFile(entries[0]));
     }
     return true;
+}
+
+bool Save(FuzzedDataProvider& in, const std::u16string& name) {
+    const int format = in.ConsumeIntegralInRange<int>(0, 3);
+    if (format < 2) {
+        TPicture picture(in);
+        const TPixelView view = picture.View();
+        if (format == 0)
+            return SaveTwice(
+                name, [&] { SaveBmpFile(name, view); },
+                [&](const std::vector<uint8_t>& file) { CheckBmp(file, picture); });
+        return SaveTwice(
+            name, [&] { SaveJpegFile(name, view); },
+            [&](const std::vector<uint8_t>& file) { CheckJpeg(file, picture); });
+    }
+    const TSymbolPicture symbol(in);
+    if (format == 2)
+        return SaveTwice(
+            name, [&] { SavePngFile(name, symbol.Grid, symbol.Style); },
+            [&](const std::vector<uint8_t>& file) { CheckPng(file, symbol); });
+    return SaveTwice(
+        name, [&] { SaveSvgFile(name, symbol.Grid, symbol.Style); },
+        [&](const std::vector<uint8_t>& file) { CheckSvg(file, symbol); });
 }
 
 }  // namespace
@@ -203,12 +361,7 @@ bool Save(TWriter write, const std::u16string& name, TPicture& picture,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const std::u16string leaf = Leaf(in);
-    const bool jpeg = in.ConsumeBool();
-    TPicture picture(in);
-    const std::u16string name = Folder().u16string() + u"/" + leaf;
-
-    const bool written = jpeg ? Save(WriteJpeg, name, picture, CheckJpeg)
-                              : Save(SaveBmpFile, name, picture, CheckBmp);
+    const bool written = Save(in, Folder().u16string() + u"/" + leaf);
     if (Unnameable(leaf)) FUZZ_CHECK(!written);
     for (const fs::path& entry : Entries()) fs::remove_all(entry);
     return 0;
