@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "PixelgramSession.h"
 #include "QRFormResources.h"
 
@@ -120,6 +122,76 @@ TEST(QrDialog, OpensFromTheToolbarWithTheDefaults) {
     // The dialog keeps the editor's standard colours: no theming is asked for.
     for (const std::string& line : host->Log())
         EXPECT_EQ(line.rfind("theme", 0), std::string::npos);
+}
+
+TEST(QrDialog, FollowsTheResolutionOfTheDpiAwareEditor) {
+    const char* expected = std::getenv("PIXELGRAM_DPI");
+    const int dpi = expected != nullptr ? std::atoi(expected) : 96;
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    EXPECT_TRUE(host->WaitForLog("dpi " + std::to_string(dpi) + " aware=1"));
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, MulDiv(550, dpi, 96));
+    EXPECT_EQ(client.bottom, MulDiv(358, dpi, 96));
+    EXPECT_EQ(DecodeWindow(Preview(dialog)), "Hello, world");
+}
+
+// The editor's visible windows with that caption.
+int VisibleWindows(hostdriver::THost& host, const std::wstring& caption) {
+    struct TCount {
+        DWORD process;
+        const std::wstring& caption;
+        int count = 0;
+    } count{host.ProcessId(), caption};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& c = *reinterpret_cast<TCount*>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == c.process && IsWindowVisible(window) &&
+                hostdriver::WindowText(window) == c.caption)
+                ++c.count;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.count;
+}
+
+TEST(QrDialog, TheEncodeCommandAgainBringsTheOpenDialogToTheFront) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    // The editor in front, then the command from its menu once more, and from the toolbar's
+    // route (a second WM_COMMAND) as well.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        SetForegroundWindow(host->MainWindow());
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == host->MainWindow(); }));
+        PostMessageW(host->MainWindow(), WM_COMMAND, MAKEWPARAM(22000 + kEncodeCommand, 0), 0);
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
+        EXPECT_EQ(VisibleWindows(*host, L"QR Code"), 1);
+    }
+    // The about command still works meanwhile.
+    ASSERT_TRUE(host->RunCommand(kAboutCommand));
+    HWND about = WaitForMessageBox(*host, L"About Pixelgram");
+    ASSERT_NE(about, nullptr);
+    PressButton(about, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about); }));
+    EXPECT_EQ(VisibleWindows(*host, L"QR Code"), 1);
+
+    // Closed, the editor is itself again: the command opens a new dialog.
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(IsWindowEnabled(host->MainWindow()));
+    HWND again = OpenQrDialog(*host);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, dialog);
+    EXPECT_EQ(WaitForControlText(again, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+    EXPECT_EQ(VisibleWindows(*host, L"QR Code"), 1);
 }
 
 TEST(QrDialog, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
