@@ -3,6 +3,7 @@
 #include "QRFormUnit.h"
 #include "QrPreviewForm.h"
 #include "SaveRules.h"
+#include "WideText.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ void TQrForm::btnSaveToFileClick(const void*) {
             break;
         case TSaveFormat::sfEmf: {
             const auto report = [owner](const std::u16string& text, const std::u16string& caption) {
-                MessageBoxW(owner, reinterpret_cast<const wchar_t*>(text.c_str()),
-                            reinterpret_cast<const wchar_t*>(caption.c_str()), MB_ICONERROR);
+                MessageBoxW(owner, Wide(text), Wide(caption), MB_ICONERROR);
             };
             if (!SaveQRCodeAsEmf(fileName, grid, options, report)) return;
             break;

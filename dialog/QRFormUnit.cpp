@@ -5,11 +5,12 @@
 
 #include "DrawQRCode.h"
 #include "GdiCanvas.h"
-#include "GdiHandles.h"
 #include "PixelLayout.h"
 #include "QRFormResources.h"
 #include "QR_URL.h"
 #include "QR_Win1251.h"
+#include "ScopeExit.h"
+#include "WinGuards.h"
 
 namespace {
 
@@ -219,20 +220,15 @@ void TQrForm::UpdateQRCode() {
         pgcQRDetailsChange(this);
     };
     try {
-        struct TBracket {
-            TQRCodeGenerator& generator;
-            bool done = false;
-            ~TBracket() {
-                if (!done) generator.EndUpdate(false);
-            }
-        } bracket{*Generator};
+        // A step that raises ends the update without applying it.
+        TScopeExit bracket([this] { Generator->EndUpdate(false); });
         Generator->BeginUpdate();
         Generator->SetData(SourceText);
         Generator->SetEncoding(cmbEncoding.ItemIndex());
         Generator->SetErrorCorrectionLevel(
             static_cast<uint8_t>(cbbErrorCorrectionLevel.ItemIndex()));
         Generator->SetQuietZone(ReadQuietZone(edtQuietZone.Text()));
-        bracket.done = true;
+        bracket.Release();
         Generator->EndUpdate(true);
         const int32_t zone = Generator->QuietZone();
         lblQRMetrics.SetText(Format("%dx%d (%dx%d)", Generator->Columns(), Generator->Rows(),

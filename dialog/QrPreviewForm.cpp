@@ -6,6 +6,9 @@
 #include "PixelLayout.h"
 #include "QRFormUnit.h"
 #include "QrPreviewResources.h"
+#include "ScopeExit.h"
+#include "WideText.h"
+#include "WinGuards.h"
 
 TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     : TForm(IDD_QRPREVIEW), QRCodePreview(Bind<TPaintBox>(IDC_QRCODEPREVIEW)), QrForm(qrForm) {
@@ -18,7 +21,7 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     OnCloseQuery = [this](TForm&, bool&) { SetModalResult(mrCancel); };
 
     const std::u16string caption = Text() + u" " + QrForm.lblQRMetrics.Text();
-    SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    SetWindowTextW(Handle(), Wide(caption));
     FormChangeBounds();
 }
 
@@ -79,17 +82,12 @@ TModalResult TQrPreviewForm::ShowModal() {
     if ((GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
         SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    struct TOwnerDisabled {
-        HWND owner;
-        TForm& form;
-        ~TOwnerDisabled() {
-            // Enabled before the window goes, so the activation returns to the dialog.
-            EnableWindow(owner, TRUE);
-            form.Hide();
-            SetActiveWindow(owner);
-        }
-    } disabled{owner, *this};
-    EnableWindow(owner, FALSE);
+    // The owner is enabled before the window goes, so the activation returns to the dialog.
+    const TScopeExit hide([this, owner] {
+        Hide();
+        SetActiveWindow(owner);
+    });
+    const TOwnerDisabled disabled(owner);
     SetModalResult(mrNone);
     Show();
     while (ModalResult() == mrNone) {

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "NppPlugin.h"
+#include "ScopeExit.h"
 
 TNppForm::TNppForm(TNppPlugin* plugin, int dialogId, HINSTANCE module)
     : TForm(dialogId, module), pluginLink_(plugin) {
@@ -39,10 +40,7 @@ bool TNppForm::ControlKeyHook(HWND control, const MSG& msg) {
 }
 
 TModalResult TNppForm::ShowModal() {
-    struct NormalStyleAtEnd {
-        TForm& form;
-        ~NormalStyleAtEnd() { form.SetFormStyle(TFormStyle::fsNormal); }
-    } restore{*this};
+    const TScopeExit restore([this] { SetFormStyle(TFormStyle::fsNormal); });
     SetFormStyle(TFormStyle::fsSystemStayOnTop);
     Show();
     while (ModalResult() == mrNone) {

@@ -12,6 +12,7 @@
 #include "Application.h"
 #include "DebugLine.h"
 #include "NppPlugin.h"
+#include "WideText.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void setInfo(NppData data) noexcept {
 const wchar_t* getName() noexcept {
     static const wchar_t empty[1] = {0};
     if (Plugin == nullptr) return empty;
-    return reinterpret_cast<const wchar_t*>(Plugin->DisplayName.c_str());
+    return Wide(Plugin->DisplayName);
 }
 
 _TFuncItem* getFuncsArray(std::int32_t* count) noexcept {

@@ -7,6 +7,7 @@
 
 #include "Module.h"
 #include "NppPlugin.h"
+#include "WideText.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::u16string ModuleFileName() {
 }  // namespace
 
 std::u16string ReadVersionText(const std::u16string& fileName) {
-    const auto* file = reinterpret_cast<const wchar_t*>(fileName.c_str());
+    const auto* file = Wide(fileName);
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(file, &handle);
     if (size == 0) return {};
@@ -96,13 +97,11 @@ void TQRHelpDlg::Execute() {
     const std::u16string name = Plugin != nullptr ? Plugin->DisplayName : std::u16string();
     const std::u16string caption = u"About " + name;
     const std::u16string text = MessageText();
-    const int answer = MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.c_str()),
-                                   reinterpret_cast<const wchar_t*>(caption.c_str()),
+    const int answer = MessageBoxW(nullptr, Wide(text), Wide(caption),
                                    MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2);
     if (answer == IDOK) OpenHomePage();
 }
 
 void TQRHelpDlg::OpenHomePage() {
-    ShellExecuteW(nullptr, L"Open", reinterpret_cast<const wchar_t*>(HomePage().c_str()), nullptr,
-                  nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, L"Open", Wide(HomePage()), nullptr, nullptr, SW_SHOWNORMAL);
 }

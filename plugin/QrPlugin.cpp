@@ -4,25 +4,16 @@
 #include "QRErrors.h"
 #include "QRFormUnit.h"
 #include "QRHelpDlg.h"
+#include "WideText.h"
+#include "WinGuards.h"
 
 namespace {
-
-const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // Halves away from zero, as the toolbar sizes need at resolutions like 120 dpi.
 int ScaleRounded(int value, int dpi) {
     const long long scaled = static_cast<long long>(value) * dpi;
     return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : (scaled - 48) / 96);
 }
-
-struct TScreenDC {
-    HDC dc = GetDC(nullptr);
-    ~TScreenDC() {
-        if (dc != nullptr) ReleaseDC(nullptr, dc);
-    }
-};
 
 }  // namespace
 
@@ -48,8 +39,8 @@ void TQrPlugin::OnToolbarReady() {
     TToolbarSizes sizes{};
     {
         const TScreenDC screen;
-        sizes = ToolbarSizes(GetDeviceCaps(screen.dc, LOGPIXELSX),
-                             GetDeviceCaps(screen.dc, LOGPIXELSY));
+        sizes = ToolbarSizes(GetDeviceCaps(screen.Handle(), LOGPIXELSX),
+                             GetDeviceCaps(screen.Handle(), LOGPIXELSY));
     }
     // The images belong to the editor once handed over; a failed load passes on null.
     HINSTANCE module = ThisModule();

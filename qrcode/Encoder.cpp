@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Exception.h"
+#include "Utf8.h"
 #include "Version.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "Exception.h"
+#include "Utf8.h"
 
 namespace {
 

@@ -2,25 +2,9 @@
 
 #include <memory>
 
+#include "ScopeExit.h"
+
 namespace {
-
-// Puts the brush back as the caller left it, also when a step raises.
-class TBrushRestorer {
-public:
-    explicit TBrushRestorer(TCanvas& canvas)
-        : canvas_(canvas), color_(canvas.BrushColor()), style_(canvas.BrushStyle()) {}
-    ~TBrushRestorer() {
-        canvas_.SetBrushColor(color_);
-        canvas_.SetBrushStyle(style_);
-    }
-    TBrushRestorer(const TBrushRestorer&) = delete;
-    TBrushRestorer& operator=(const TBrushRestorer&) = delete;
-
-private:
-    TCanvas& canvas_;
-    TColor color_;
-    TBrushStyle style_;
-};
 
 // A centred square of side min(width, height); an odd excess pixel comes off the right or
 // bottom side.
@@ -115,7 +99,12 @@ void DrawCornerBars(TCanvas& canvas, const TRect& area, int32_t thickness) {
 
 void DrawQRCode(TCanvas& canvas, TRect rect, const TModuleGrid& grid, int32_t cornerThickness,
                 TQRDrawMode mode, bool proportional) {
-    const TBrushRestorer restorer(canvas);
+    // The brush is put back as the caller left it, also when a step raises.
+    const TScopeExit restoreBrush(
+        [&canvas, color = canvas.BrushColor(), style = canvas.BrushStyle()] {
+            canvas.SetBrushColor(color);
+            canvas.SetBrushStyle(style);
+        });
     canvas.FillRect(rect);
     if (grid.Rows() < 1 || grid.Columns() < 1) return;
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "GdiHandles.h"
+#include "WinGuards.h"
 
 namespace {
 

@@ -2,15 +2,8 @@
 
 #include <windowsx.h>
 
-#include "GdiHandles.h"
-
-namespace {
-
-const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-}  // namespace
+#include "WideText.h"
+#include "WinGuards.h"
 
 void TItemPainter::Fill(const RECT& rect) const {
     const TBrushHandle brush(CreateSolidBrush(BrushColor));

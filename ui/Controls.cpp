@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "OSError.h"
+#include "WideText.h"
 
 TControl::TControl(TForm& form, HWND handle) : form_(form), handle_(handle) {
     if (!SetWindowSubclass(handle_, &SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this))) {
@@ -23,7 +24,7 @@ std::u16string TControl::Text() const {
 
 void TControl::SetText(std::u16string_view text) {
     const std::u16string terminated(text);
-    SetWindowTextW(handle_, reinterpret_cast<const wchar_t*>(terminated.c_str()));
+    SetWindowTextW(handle_, Wide(terminated));
 }
 
 LRESULT TControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@
 
 #include "Controls.h"
 #include "Module.h"
+#include "WinGuards.h"
 
 enum class TFormStyle { fsNormal = 0, fsSystemStayOnTop = 5 };
 
@@ -91,10 +92,7 @@ private:
     INT_PTR Reflect(UINT msg, WPARAM wParam, LPARAM lParam, HWND control);
     TControl* BoundControl(HWND window) const noexcept;
 
-    struct WindowDestroyer {
-        void operator()(HWND window) const noexcept { DestroyWindow(window); }
-    };
-    std::unique_ptr<HWND__, WindowDestroyer> window_;
+    TWindowHandle window_;
     HWND handle_ = nullptr;
     TFormStyle style_ = TFormStyle::fsNormal;
     TModalResult modalResult_ = mrNone;

@@ -4,7 +4,7 @@
 
 #include <cwctype>
 
-#include "GdiHandles.h"
+#include "WinGuards.h"
 
 int TPageControl::AddPage(std::u16string_view caption) {
     const int index = static_cast<int>(pages_.size());

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "ScopeExit.h"
+
 namespace {
 
 TOOLINFOW ToolFor(HWND owner, HWND control, std::u16string& text) {
@@ -55,11 +57,7 @@ void TPaintBox::SetShowHint(bool show) {
 void TPaintBox::Paint() {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(Handle(), &paint);
-    struct EndAtExit {
-        HWND window;
-        PAINTSTRUCT& paint;
-        ~EndAtExit() { EndPaint(window, &paint); }
-    } end{Handle(), paint};
+    const TScopeExit end([this, &paint] { EndPaint(Handle(), &paint); });
     if (OnPaint) OnPaint(*this, dc);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "WinGuards.h"
 
 class TPaintBox : public TControl {
 public:
@@ -33,11 +34,8 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    struct WindowDestroyer {
-        void operator()(HWND window) const noexcept { DestroyWindow(window); }
-    };
     void Paint();
-    std::unique_ptr<HWND__, WindowDestroyer> tooltip_;
+    TWindowHandle tooltip_;
     HCURSOR cursor_ = nullptr;
     std::u16string hint_;
     bool showHint_ = false;

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "Exception.h"
+#include "WinGuards.h"
 
 namespace {
 
@@ -64,9 +65,8 @@ void SetFieldHeight(HWND comboBox, int height) {
 
 int ScalePixels(int pixels) {
     static const int dpi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
+        const TScreenDC screen;
+        const int value = GetDeviceCaps(screen.Handle(), LOGPIXELSY);
         return value > 0 ? value : 96;
     }();
     return MulDiv(pixels, dpi, 96);

@@ -1,6 +1,7 @@
 #include "PopupMenu.h"
 
 #include "OSError.h"
+#include "WideText.h"
 
 TPopupMenu::TPopupMenu() : menu_(CreatePopupMenu()) {
     if (!menu_) RaiseLastOSError();
@@ -9,8 +10,7 @@ TPopupMenu::TPopupMenu() : menu_(CreatePopupMenu()) {
 void TPopupMenu::Add(const std::u16string& caption, std::function<void()> onClick) {
     // Item IDs are positions from 1, so 0 stays "nothing chosen".
     const UINT_PTR id = clicks_.size() + 1;
-    if (!AppendMenuW(menu_.get(), MF_STRING, id, reinterpret_cast<const wchar_t*>(caption.c_str())))
-        RaiseLastOSError();
+    if (!AppendMenuW(menu_.get(), MF_STRING, id, Wide(caption))) RaiseLastOSError();
     clicks_.push_back(std::move(onClick));
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "WinGuards.h"
+
 class TPopupMenu {
 public:
     // Raises EOSError when the system has no menu for us.
@@ -26,9 +28,6 @@ public:
     bool Popup(HWND owner, POINT screen);
 
 private:
-    struct MenuDestroyer {
-        void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
-    };
-    std::unique_ptr<HMENU__, MenuDestroyer> menu_;
+    TMenuHandle menu_;
     std::vector<std::function<void()>> clicks_;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "WideText.h"
+
 namespace {
 
 std::u16string DialogErrorText(DWORD code) {
@@ -16,9 +18,7 @@ std::u16string DialogErrorText(DWORD code) {
     return std::u16string(text, text + std::strlen(text));
 }
 
-const wchar_t* OrNull(const std::u16string& text) {
-    return text.empty() ? nullptr : reinterpret_cast<const wchar_t*>(text.c_str());
-}
+const wchar_t* OrNull(const std::u16string& text) { return text.empty() ? nullptr : Wide(text); }
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 #include "DibBitmap.h"
 #include "DrawQRCode.h"
 #include "GdiCanvas.h"
-#include "GdiHandles.h"
 #include "Version40Grid.h"
+#include "WinGuards.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "BmpFile.h"
 
-#include "ReplacingFile.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "ReplacingFile.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ constexpr size_t kBatchBytes = 1 << 20;     // rows are converted and written ab
 
 template <size_t N>
 void Put(std::array<uint8_t, N>& out, size_t at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 uint64_t Load64(const uint8_t* p) {
@@ -60,15 +61,15 @@ void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels) {
     header[0] = 'B';
     header[1] = 'M';
     Put(header, 2, static_cast<uint32_t>(kHeadersSize + imageBytes), 4);
-    Put(header, 10, kHeadersSize, 4);                       // offset of the pixels
-    Put(header, 14, 40, 4);                                 // BITMAPINFOHEADER
+    Put(header, 10, kHeadersSize, 4);  // offset of the pixels
+    Put(header, 14, 40, 4);            // BITMAPINFOHEADER
     Put(header, 18, static_cast<uint32_t>(pixels.Width), 4);
     Put(header, 22, static_cast<uint32_t>(pixels.Height), 4);  // positive: bottom-up
-    Put(header, 26, 1, 2);                                  // planes
-    Put(header, 28, 24, 2);                                 // bits per pixel
-    Put(header, 30, 0, 4);                                  // BI_RGB
+    Put(header, 26, 1, 2);                                     // planes
+    Put(header, 28, 24, 2);                                    // bits per pixel
+    Put(header, 30, 0, 4);                                     // BI_RGB
     Put(header, 34, static_cast<uint32_t>(imageBytes), 4);
-    Put(header, 38, 3780, 4);                               // 96 dpi in pixels per metre
+    Put(header, 38, 3780, 4);  // 96 dpi in pixels per metre
     Put(header, 42, 3780, 4);
 
     TReplacingFile file(fileName);

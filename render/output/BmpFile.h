@@ -1,9 +1,9 @@
 #pragma once
 // Uncompressed 24-bit BMP files.
 
-#include "PixelView.h"
-
 #include <string>
+
+#include "PixelView.h"
 
 // Writes the pixels as a bottom-up, uncompressed true-colour BMP. The file appears under its
 // name only when complete; raises EFileWriteError when it cannot be written, or when the picture

@@ -1,14 +1,14 @@
 #include "JpegFile.h"
 
-#include "ReplacingFile.h"
-
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
+#include "ReplacingFile.h"
+
 // jpeglib.h expects size_t and FILE to be declared already.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -118,7 +118,8 @@ void SaveJpegFile(const std::u16string& fileName, const TPixelView& pixels, int 
         if (!writeError.empty()) throw EFileWriteError(writeError);
         std::u16string reason;
         for (const char* p = errors.Message; *p; ++p) reason += static_cast<char16_t>(*p & 0x7F);
-        throw EFileWriteError(u"Cannot write the JPEG file \"" + fileName + u"\": " + reason + u".");
+        throw EFileWriteError(u"Cannot write the JPEG file \"" + fileName + u"\": " + reason +
+                              u".");
     }
     file.Commit();
 }

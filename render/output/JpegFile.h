@@ -1,9 +1,9 @@
 #pragma once
 // JPEG files through libjpeg: baseline, colour, quality 75 unless told otherwise.
 
-#include "PixelView.h"
-
 #include <string>
+
+#include "PixelView.h"
 
 // Encodes the pixels as a baseline colour JPEG. The file appears under its name only when
 // complete; raises EFileWriteError when it cannot be written or libjpeg refuses the picture.

@@ -1,79 +1,17 @@
 #include "Clipboard.h"
 
 #include <cstring>
-#include <utility>
 
 #include "RenderErrors.h"
+#include "WinGuards.h"
 
 namespace {
 
-// Global memory for the clipboard; freed unless the clipboard took it over.
-class TGlobalMemory {
-public:
-    explicit TGlobalMemory(SIZE_T size) : memory_(GlobalAlloc(GMEM_MOVEABLE, size)) {}
-    TGlobalMemory(TGlobalMemory&& other) noexcept : memory_(other.Release()) {}
-    ~TGlobalMemory() {
-        if (memory_) GlobalFree(memory_);
-    }
-    TGlobalMemory(const TGlobalMemory&) = delete;
-    TGlobalMemory& operator=(const TGlobalMemory&) = delete;
-    HGLOBAL Handle() const { return memory_; }
-    HGLOBAL Release() { return std::exchange(memory_, nullptr); }
-
-private:
-    HGLOBAL memory_;
-};
-
-class TGlobalLock {
-public:
-    explicit TGlobalLock(HGLOBAL memory) : memory_(memory), data_(GlobalLock(memory)) {}
-    ~TGlobalLock() {
-        if (data_) GlobalUnlock(memory_);
-    }
-    TGlobalLock(const TGlobalLock&) = delete;
-    TGlobalLock& operator=(const TGlobalLock&) = delete;
-    unsigned char* Data() const { return static_cast<unsigned char*>(data_); }
-
-private:
-    HGLOBAL memory_;
-    void* data_;
-};
-
-// A hidden message-only window, destroyed at the end.
-class TMessageWindow {
-public:
-    explicit TMessageWindow(bool needed)
-        : window_(needed ? CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                           GetModuleHandleW(nullptr), nullptr)
-                         : nullptr) {}
-    ~TMessageWindow() {
-        if (window_) DestroyWindow(window_);
-    }
-    TMessageWindow(const TMessageWindow&) = delete;
-    TMessageWindow& operator=(const TMessageWindow&) = delete;
-    HWND Handle() const { return window_; }
-
-private:
-    HWND window_;
-};
-
-// Opens the clipboard, waiting briefly while another program holds it, and closes it again.
-class TOpenClipboard {
-public:
-    explicit TOpenClipboard(HWND owner) {
-        for (int attempt = 0; attempt < 20 && !open_; ++attempt) {
-            if (attempt > 0) Sleep(10);
-            open_ = OpenClipboard(owner) != FALSE;
-        }
-        if (!open_) throw EClipboardError(u"Cannot open the clipboard.");
-    }
-    ~TOpenClipboard() { CloseClipboard(); }
-    TOpenClipboard(const TOpenClipboard&) = delete;
-    TOpenClipboard& operator=(const TOpenClipboard&) = delete;
-
-private:
-    bool open_ = false;
-};
+// A hidden message-only window, to own the clipboard when the caller has no window.
+TWindowHandle CreateMessageWindow() {
+    return TWindowHandle(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr));
+}
 
 // The bitmap as a packed CF_DIB: header, then 24-bit rows from the bottom up, each padded to
 // four bytes.
@@ -120,9 +58,10 @@ void CopyBitmapToClipboard(const TRasterBitmap& bitmap, HWND owner) {
         throw EClipboardError(u"There is no picture to copy.");
     TGlobalMemory dib = PackDib(bitmap);
 
-    const TMessageWindow ownWindow(owner == nullptr);
-    if (!owner) owner = ownWindow.Handle();
+    const TWindowHandle ownWindow(owner == nullptr ? CreateMessageWindow() : TWindowHandle());
+    if (!owner) owner = ownWindow.get();
     const TOpenClipboard clipboard(owner);
+    if (!clipboard.IsOpen()) throw EClipboardError(u"Cannot open the clipboard.");
     if (!EmptyClipboard()) throw EClipboardError(u"Cannot empty the clipboard.");
     if (!SetClipboardData(CF_DIB, dib.Handle()))
         throw EClipboardError(u"The clipboard did not take the picture.");

@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "GdiHandles.h"
+#include "WinGuards.h"
 
 namespace {
 

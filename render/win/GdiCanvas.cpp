@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "GdiHandles.h"
+#include "WinGuards.h"
 
 namespace {
 

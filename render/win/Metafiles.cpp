@@ -6,24 +6,10 @@
 #include <vector>
 
 #include "RenderErrors.h"
-#include "WinFiles.h"
+#include "ReplacingFile.h"
+#include "WideText.h"
 
 namespace {
-
-// The screen's device context for as long as it is needed.
-class TScreenDC {
-public:
-    explicit TScreenDC(bool needed) : dc_(needed ? GetDC(nullptr) : nullptr) {}
-    ~TScreenDC() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    TScreenDC(const TScreenDC&) = delete;
-    TScreenDC& operator=(const TScreenDC&) = delete;
-    HDC Handle() const { return dc_; }
-
-private:
-    HDC dc_;
-};
 
 std::string ToAnsi(const std::u16string& text) {
     if (text.empty()) return {};
@@ -47,8 +33,7 @@ std::u16string FromAnsi(const char* text, int length) {
 }  // namespace
 
 void ShowErrorBox(const std::u16string& text, const std::u16string& caption) {
-    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.c_str()),
-                reinterpret_cast<const wchar_t*>(caption.c_str()), MB_ICONERROR);
+    MessageBoxW(nullptr, Wide(text), Wide(caption), MB_ICONERROR);
 }
 
 void TMetafile::SetHandle(TEnhMetaFileHandle handle) {
@@ -138,14 +123,20 @@ void TMetafile::Draw(HDC dc, const TRect& rect) const {
 
 bool TMetafile::SaveToFile(const std::u16string& fileName, const TErrorReporter& report) const {
     if (!handle_) return false;
-    const auto copy = [this](const std::wstring& name) {
-        const TEnhMetaFileHandle written(CopyEnhMetaFileW(handle_.get(), name.c_str()));
-        return written != nullptr;
-    };
-    const DWORD error = WriteFileInPlace(fileName, copy);
-    if (error == ERROR_SUCCESS) return true;
-    report(SystemErrorText(error), u"SaveToFile");
-    return false;
+    try {
+        // The file is the metafile's own bytes, as GDI would copy them to a file.
+        const UINT size = GetEnhMetaFileBits(handle_.get(), 0, nullptr);
+        if (size == 0) throw EOutOfResources();
+        std::vector<BYTE> bits(size);
+        if (GetEnhMetaFileBits(handle_.get(), size, bits.data()) != size) throw EOutOfResources();
+        TReplacingFile file(fileName);
+        file.Write(bits.data(), bits.size());
+        file.Commit();
+        return true;
+    } catch (const Exception& e) {
+        report(e.Message(), u"SaveToFile");
+        return false;
+    }
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC referenceDevice)

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "Canvas.h"
 #include "DrawQRCode.h"
@@ -17,6 +16,7 @@
 #include "GdiCanvas.h"
 #include "ModuleGrid.h"
 #include "QRCodeGenerator.h"
+#include "WinGuards.h"
 
 // The recording device context could not be created, or the recording could not be closed.
 class EOutOfResources : public Exception {
@@ -31,12 +31,6 @@ public:
     EInvalidGraphic() : Exception(u"Invalid Metafile") {}
     const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
 };
-
-struct TEnhMetaFileDeleter {
-    void operator()(HENHMETAFILE metafile) const { DeleteEnhMetaFile(metafile); }
-};
-using TEnhMetaFileHandle =
-    std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, TEnhMetaFileDeleter>;
 
 // Shows an error text to the user under a caption.
 using TErrorReporter =

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "Encoder.h"
-#include "Exception.h"
 #include "MatrixUtil.h"
 #include "QRCodeGenerator.h"
 #include "QR_URL.h"
 #include "QR_Win1251.h"
 #include "SymbolImage.h"
 #include "SymbolTables.h"
+#include "Utf8.h"
 #include "Version.h"
 #include "ZbarDecoder.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Exception.h"
 #include "MakeQRBitmap.h"
 #include "QRCodeGenerator.h"
+#include "Utf8.h"
 #include "ZbarDecoder.h"
 
 namespace {

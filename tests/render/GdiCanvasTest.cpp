@@ -8,12 +8,12 @@
 #include "DibBitmap.h"
 #include "DrawQRCode.h"
 #include "GdiCanvas.h"
-#include "GdiHandles.h"
 #include "ImageCompare.h"
 #include "MakeQRBitmap.h"
 #include "RasterCanvas.h"
 #include "RenderErrors.h"
 #include "TestGrid.h"
+#include "WinGuards.h"
 
 namespace {
 

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "DibBitmap.h"
-#include "GdiHandles.h"
 #include "ImageCompare.h"
 #include "MakeQRBitmap.h"
 #include "Metafiles.h"
 #include "TestGrid.h"
-#include "WinFiles.h"
+#include "WinGuards.h"
 
 namespace fs = std::filesystem;
 
@@ -304,32 +303,6 @@ TEST_F(MetafileSaving, FailureIsReportedNotRaisedAndLeavesEverythingAsItWas) {
     }
     EXPECT_EQ(Entries(), std::vector<std::string>{"taken.emf"});
     EXPECT_TRUE(fs::is_directory(dir_ / "taken.emf" / "inside"));
-}
-
-TEST_F(MetafileSaving, FileWrittenInPlaceOnlyWhenTheWriterSucceeds) {
-    { std::ofstream(dir_ / "qr.emf") << "old contents"; }
-    // A writer that leaves half a file behind and fails, as on a full disk.
-    const DWORD error = WriteFileInPlace(Name("qr.emf"), [](const std::wstring& temporary) {
-        std::ofstream(fs::path(temporary)) << "half";
-        SetLastError(ERROR_DISK_FULL);
-        return false;
-    });
-    EXPECT_EQ(error, DWORD{ERROR_DISK_FULL});
-    EXPECT_FALSE(SystemErrorText(error).empty());
-    EXPECT_EQ(Entries(), std::vector<std::string>{"qr.emf"});
-    EXPECT_EQ(Read("qr.emf"), "old contents");
-
-    std::wstring used;
-    EXPECT_EQ(WriteFileInPlace(Name("qr.emf"),
-                               [&used](const std::wstring& temporary) {
-                                   used = temporary;
-                                   std::ofstream(fs::path(temporary)) << "new contents";
-                                   return true;
-                               }),
-              DWORD{ERROR_SUCCESS});
-    EXPECT_EQ(fs::path(used).parent_path(), dir_);  // beside the target, on the same volume
-    EXPECT_EQ(Entries(), std::vector<std::string>{"qr.emf"});
-    EXPECT_EQ(Read("qr.emf"), "new contents");
 }
 
 }  // namespace

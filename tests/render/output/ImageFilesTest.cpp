@@ -1,8 +1,5 @@
-#include "BmpFile.h"
-#include "JpegFile.h"
-#include "ReplacingFile.h"
-
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include <jpeglib.h>
+#include "BmpFile.h"
+#include "JpegFile.h"
+#include "ReplacingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -38,9 +37,8 @@ class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("pixelgram-files-" + std::string(::testing::UnitTest::GetInstance()
-                                                     ->current_test_info()
-                                                     ->name()));
+               ("pixelgram-files-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -54,7 +52,8 @@ protected:
     // Every entry of the folder, so tests can see that nothing was left behind.
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
         return names;
     }
 
@@ -100,7 +99,8 @@ TEST_F(ImageFiles, BottomUpSourceGivesTheSameFile) {
     // The same pixels stored bottom-up, seen through a negative stride.
     std::vector<uint8_t> flipped(picture.Bytes.size());
     for (int32_t y = 0; y < 5; ++y)
-        std::copy_n(&picture.Bytes[static_cast<size_t>(y * 28)], 28, &flipped[static_cast<size_t>((4 - y) * 28)]);
+        std::copy_n(&picture.Bytes[static_cast<size_t>(y * 28)], 28,
+                    &flipped[static_cast<size_t>((4 - y) * 28)]);
     SaveBmpFile(Name("bottom.bmp"), {7, 5, flipped.data() + 4 * 28, -28});
     EXPECT_EQ(Read("top.bmp"), Read("bottom.bmp"));
 }
@@ -130,7 +130,7 @@ TEST_F(ImageFiles, FailedSavesLeaveNothingBehindAndReportTheFile) {
 
 TEST_F(ImageFiles, PicturesBeyondTheFormatsLimitsAreRefusedBeforeWriting) {
     // Sizes only: the refusal comes before any pixel is read.
-    const TPixelView hugeBmp{40000, 40000, nullptr, 0};     // 4.8 GB of pixels
+    const TPixelView hugeBmp{40000, 40000, nullptr, 0};  // 4.8 GB of pixels
     const TPixelView wideJpeg{70000, 1, nullptr, 0};
     EXPECT_THROW(SaveBmpFile(Name("big.bmp"), hugeBmp), EFileWriteError);
     EXPECT_THROW(SaveJpegFile(Name("wide.jpg"), wideJpeg), EFileWriteError);
@@ -140,7 +140,8 @@ TEST_F(ImageFiles, PicturesBeyondTheFormatsLimitsAreRefusedBeforeWriting) {
 TEST_F(ImageFiles, JpegIsBaselineColourAndKeepsTheColours) {
     // Blocks of 16 x 16 pixels in four colours survive quality 75 closely.
     const int32_t w = 64, h = 32;
-    const uint8_t colours[4][3] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 40}, {20, 60, 220}};  // BGR
+    const uint8_t colours[4][3] = {
+        {0, 0, 0}, {255, 255, 255}, {200, 30, 40}, {20, 60, 220}};  // BGR
     std::vector<uint8_t> bytes(static_cast<size_t>(w * h * 4));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)

@@ -1,4 +1,5 @@
-// The UTF-8 decoder: one question mark per ill-formed sequence, never a failure.
+// The UTF converters: one question mark per ill-formed UTF-8 sequence, U+FFFD for an unpaired
+// surrogate, never a failure.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,23 @@ TEST(Utf8, DecodesAndReplacesEachIllFormedSequence) {
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(Utf8ToUtf16(bytes), text) << testing::PrintToString(bytes);
+}
+
+TEST(Utf8, EncodesUtf16AndReplacesUnpairedSurrogates) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"", ""},
+        {u"caf\u00E9 \u20AC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {u"\u07FF\u0800\uFFFF", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},  // each length's edge
+        {std::u16string(1, u'\xD83D') + u"x", "\xEF\xBF\xBDx"},       // high, no low
+        {std::u16string(1, u'\xDE00'), "\xEF\xBF\xBD"},               // a lone low
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(Utf16ToUtf8(text), bytes) << testing::PrintToString(bytes);
+        if (bytes.find("\xEF\xBF\xBD") == std::string::npos) {
+            EXPECT_EQ(Utf8ToUtf16(bytes), text);  // well-formed text goes back unchanged
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 namespace {
 
+// The system's own text for the code without its closing full stop and line break; empty when
+// it has none.
 std::u16string SystemMessage(DWORD code) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
@@ -18,14 +20,23 @@ std::u16string SystemMessage(DWORD code) {
             message.pop_back();
         }
     }
-    const std::string number = std::to_string(code);
-    std::u16string result = u"System Error.  Code: " + std::u16string(number.begin(), number.end());
-    if (!message.empty()) result += u".\r\n" + message;
+    return message;
+}
+
+std::u16string Number(DWORD code) {
+    const std::string digits = std::to_string(code);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string OSErrorMessage(DWORD code) {
+    const std::u16string text = SystemMessage(code);
+    std::u16string result = u"System Error.  Code: " + Number(code);
+    if (!text.empty()) result += u".\r\n" + text;
     return result + u".";
 }
 
 }  // namespace
 
-EOSError::EOSError(DWORD errorCode) : Exception(SystemMessage(errorCode)), errorCode_(errorCode) {}
+EOSError::EOSError(DWORD errorCode) : Exception(OSErrorMessage(errorCode)), errorCode_(errorCode) {}
 
 void RaiseLastOSError() { throw EOSError(GetLastError()); }

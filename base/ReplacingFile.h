@@ -3,12 +3,12 @@
 // failed save never leaves a partial file under the chosen name, and a file already there
 // stays as it was until the new one is whole.
 
-#include "Exception.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "Exception.h"
 
 // A file could not be created, written or put in place.
 class EFileWriteError : public Exception {

@@ -28,6 +28,3 @@ public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EInvalidOperation"; }
 };
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);

@@ -6,6 +6,8 @@
 
 #include "Exception.h"
 
+// Carries the thread's last error code; its message is "System Error.  Code: N." followed by
+// the system's text on a line of its own.
 class EOSError : public Exception {
 public:
     explicit EOSError(DWORD errorCode);

@@ -1,0 +1,10 @@
+#pragma once
+// Conversions between UTF-8 and UTF-16 that never fail. UTF-8 to UTF-16 turns each ill-formed
+// byte sequence (a maximal invalid subpart, as Unicode recommends) into one question mark;
+// UTF-16 to UTF-8 turns an unpaired surrogate into U+FFFD.
+
+#include <string>
+#include <string_view>
+
+std::u16string Utf8ToUtf16(std::string_view bytes);
+std::string Utf16ToUtf8(std::u16string_view text);
