@@ -11,11 +11,19 @@ namespace {
 constexpr int kMessageBoxText = 0xFFFF;  // the static control that holds a box's text
 
 std::string UnixTempFile(const char* stem, const char* extension) {
-    return "/tmp/pixelgram-" + std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) +
-           extension;
+    return "/tmp/pixelgram-" + std::string(stem) + "-" + UniqueStem() + extension;
 }
 
 }  // namespace
+
+std::string UniqueStem() {
+    static const std::string stem = [] {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+    }();
+    return stem;
+}
 
 std::string ReadFileBytes(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
