@@ -73,6 +73,12 @@ void SelectFirstQuietly(C& list) {
 
 }  // namespace
 
+std::u16string SymbolSizeText(const TQRCodeGenerator& generator) {
+    const int32_t zone = generator.QuietZone();
+    return Format("%dx%d (%dx%d)", generator.Columns(), generator.Rows(),
+                  generator.Columns() - 2 * zone, generator.Rows() - 2 * zone);
+}
+
 TQrForm::TQrForm(TNppPlugin* plugin)
     : TNppForm(plugin, IDD_QRFORM),
       pgcQRDetails(Bind<TPageControl>(IDC_PGCQRDETAILS)),
@@ -230,9 +236,7 @@ void TQrForm::UpdateQRCode() {
         Generator->SetQuietZone(ReadQuietZone(edtQuietZone.Text()));
         bracket.Release();
         Generator->EndUpdate(true);
-        const int32_t zone = Generator->QuietZone();
-        lblQRMetrics.SetText(Format("%dx%d (%dx%d)", Generator->Columns(), Generator->Rows(),
-                                    Generator->Columns() - 2 * zone, Generator->Rows() - 2 * zone));
+        lblQRMetrics.SetText(SymbolSizeText(*Generator));
     } catch (...) {
         finish();
         throw;

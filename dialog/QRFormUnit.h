@@ -18,6 +18,10 @@
 #include "StdCtrls.h"
 #include "UpDown.h"
 
+// The symbol's size in modules with and without the quiet zone, as the dialog and the preview
+// window show it: "29x29 (21x21)".
+std::u16string SymbolSizeText(const TQRCodeGenerator& generator);
+
 class TQrForm : public TNppForm {
 public:
     // Created with TForm::Create<TQrForm>(plugin); plugin may be null (no editor link).

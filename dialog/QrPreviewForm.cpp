@@ -20,8 +20,11 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     QRCodePreview.OnPaint = [this](TPaintBox& sender, HDC dc) { QRCodePreviewPaint(sender, dc); };
     OnCloseQuery = [this](TForm&, bool&) { SetModalResult(mrCancel); };
 
-    const std::u16string caption = Text() + u" " + QrForm.lblQRMetrics.Text();
-    SetWindowTextW(Handle(), Wide(caption));
+    // The caption names the symbol's size, read from the symbol itself.
+    if (QrForm.Generator) {
+        const std::u16string caption = Text() + u" " + SymbolSizeText(*QrForm.Generator);
+        SetWindowTextW(Handle(), Wide(caption));
+    }
     FormChangeBounds();
 }
 

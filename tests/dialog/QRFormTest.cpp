@@ -18,6 +18,7 @@
 #include "QRErrors.h"
 #include "QRFormResources.h"
 #include "QRFormUnit.h"
+#include "QrPreviewForm.h"
 
 namespace {
 
@@ -238,6 +239,16 @@ TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {
     EXPECT_EQ(form->udCornerThickness.Position(), 12);
     Type(form->edtCornerThickness, u"");
     EXPECT_EQ(form->udCornerThickness.Position(), 12);
+}
+
+TEST_F(QRForm, PreviewCaptionNamesTheSymbolsSize) {
+    Open(u"Hello");
+    Type(form->edtQuietZone, u"0");
+    form->lblQRMetrics.SetText(u"");  // the caption comes from the symbol, not from the label
+    const auto preview = TForm::Create<TQrPreviewForm>(*form);
+    wchar_t caption[64] = {};
+    GetWindowTextW(preview->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"Preview 21x21 (21x21)");
 }
 
 TEST_F(QRForm, ALevelTheTextDoesNotFitKeepsTheLastSymbol) {
