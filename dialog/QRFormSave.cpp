@@ -14,6 +14,12 @@ HWND ActiveOr(HWND fallback) {
     return active != nullptr ? active : fallback;
 }
 
+// The folder part of a file's full path, without the last separator.
+std::u16string FolderOf(const std::u16string& fileName) {
+    const size_t separator = fileName.find_last_of(u"\\/");
+    return separator == std::u16string::npos ? std::u16string() : fileName.substr(0, separator);
+}
+
 }  // namespace
 
 void TQrForm::BindOutputEvents() {
@@ -41,6 +47,8 @@ void TQrForm::btnSaveToFileClick(const void*) {
     const bool chosen = dlgSaveToFile.Execute(owner);
     SaveFilterIndex = dlgSaveToFile.FilterIndex;
     if (!chosen) return;
+    // Where the next opening of the QR dialog starts saving.
+    dlgSaveToFile.InitialDir = FolderOf(dlgSaveToFile.FileName);
 
     std::u16string extension = FileExtension(dlgSaveToFile.FileName);
     if (extension.empty()) {

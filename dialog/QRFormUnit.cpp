@@ -9,7 +9,10 @@
 #include "QRFormResources.h"
 #include "QR_URL.h"
 #include "QR_Win1251.h"
+#include "Readability.h"
+#include "SaveRules.h"
 #include "ScopeExit.h"
+#include "WideText.h"
 #include "WinGuards.h"
 
 namespace {
@@ -17,10 +20,14 @@ namespace {
 constexpr int kListItemHeight = 13;
 constexpr int kColorItemHeight = 20;
 constexpr int kDefaultQuietZone = 4;
-// The preview page from top to bottom: paint box, metrics line, colour panel.
+// The preview page from top to bottom: paint box, readability warning (two lines), metrics
+// line, colour panel.
+constexpr int kWarningHeight = 26;
 constexpr int kMetricsHeight = 13;
 constexpr int kColorsHeight = 61;
 constexpr int kLayoutColorsTop = 202;  // where the layout puts the colour panel
+// The warning's text: a dark red that reads well on the dialog's face colour.
+constexpr COLORREF kWarningColor = RGB(176, 0, 0);
 
 constexpr const char16_t* kEncodings[] = {
     u"Auto",           u"Numeric",      u"Alphanumeric", u"ISO-8859-1", u"UTF-8 without BOM",
@@ -63,12 +70,33 @@ std::u16string Format(const char* format, int a, int b, int c, int d) {
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
+// Changes a control without running its change handler, which is given back afterwards.
+template <class C, class F>
+void Quietly(C& control, F&& change) {
+    const TScopeExit reattach([&control, handler = std::move(control.OnChange)]() mutable {
+        control.OnChange = std::move(handler);
+    });
+    control.OnChange = nullptr;
+    change();
+}
+
 template <class C>
 void SelectFirstQuietly(C& list) {
-    TNotifyEvent handler = std::move(list.OnChange);
-    list.OnChange = nullptr;
-    list.SetItemIndex(0);
-    list.OnChange = std::move(handler);
+    Quietly(list, [&list] { list.SetItemIndex(0); });
+}
+
+// A folder the user could have chosen: a full path to a folder that exists.
+bool IsExistingFolder(const std::u16string& path) {
+    const bool drive = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+    const bool network = path.rfind(u"\\\\", 0) == 0;
+    if (!drive && !network) return false;
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::u16string Number(int value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace
@@ -102,6 +130,7 @@ TQrForm::TQrForm(TNppPlugin* plugin)
       btnSaveToFile(Bind<TButton>(IDC_BTNSAVETOFILE)),
       btnCopy(Bind<TButton>(IDC_BTNCOPY)),
       pbPreview(Bind<TPaintBox>(IDC_PBPREVIEW)),
+      lblWarning(Bind<TLabel>(IDC_LBLWARNING)),
       lblQRMetrics(Bind<TLabel>(IDC_LBLQRMETRICS)),
       pnlColors(Bind<TPanel>(IDC_PNLCOLORS)),
       bvlColors(Bind<TBevel>(IDC_BVLCOLORS)),
@@ -171,7 +200,9 @@ void TQrForm::ArrangePages() {
         MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
         place(control, rect.left, rect.top + shift, rect.right - rect.left, rect.bottom - rect.top);
     };
-    place(pbPreview, 0, 0, width, colorsTop - kMetricsHeight);
+    const int warningTop = colorsTop - kMetricsHeight - kWarningHeight;
+    place(pbPreview, 0, 0, width, warningTop);
+    place(lblWarning, 0, warningTop, width, kWarningHeight);
     place(lblQRMetrics, 0, colorsTop - kMetricsHeight, width, kMetricsHeight);
     place(pnlColors, 0, colorsTop, width, kColorsHeight);
     place(bvlColors, 0, colorsTop, width, 9);
@@ -182,9 +213,9 @@ void TQrForm::ArrangePages() {
     }
     place(mmoEncodedData, 0, 0, width, height);
     pgcQRDetails.SetPageControls(
-        preview, {pbPreview.Handle(), lblQRMetrics.Handle(), bvlColors.Handle(),
-                  lblBackground.Handle(), clrbxBackground.Handle(), lblForeground.Handle(),
-                  clrbxForeground.Handle(), pnlColors.Handle()});
+        preview, {pbPreview.Handle(), lblWarning.Handle(), lblQRMetrics.Handle(),
+                  bvlColors.Handle(), lblBackground.Handle(), clrbxBackground.Handle(),
+                  lblForeground.Handle(), clrbxForeground.Handle(), pnlColors.Handle()});
     pgcQRDetails.SetPageControls(encodedData, {mmoEncodedData.Handle()});
     pgcQRDetails.SetActivePage(0);
 }
@@ -222,6 +253,7 @@ void TQrForm::cmbEncodingChange(const void*) { UpdateQRCode(); }
 void TQrForm::UpdateQRCode() {
     if (!Generator) return;
     auto finish = [this] {
+        UpdateWarning();
         pbPreview.Repaint();
         pgcQRDetailsChange(this);
     };
@@ -244,7 +276,83 @@ void TQrForm::UpdateQRCode() {
     finish();
 }
 
-void TQrForm::clrbxBackgroundChange(const void*) { pbPreview.Invalidate(); }
+void TQrForm::clrbxBackgroundChange(const void*) {
+    UpdateWarning();
+    pbPreview.Invalidate();
+}
+
+void TQrForm::UpdateWarning() {
+    const int32_t quietZone = Generator ? Generator->QuietZone() : udQuietZone.Position();
+    const std::u16string warning =
+        ReadabilityWarning(clrbxBackground.Selected(), clrbxForeground.Selected(), quietZone);
+    if (warning != lblWarning.Text()) lblWarning.SetText(warning);
+}
+
+void TQrForm::RestoreSettings(const TQrSettings& saved) {
+    const TQrSettings defaults;
+    const auto entry = [](const TComboBox& list, int value, int fallback) {
+        return value >= 0 && value < list.Count() ? value : fallback;
+    };
+    const auto position = [](const TUpDown& upDown, int value, int fallback) {
+        return value >= upDown.Min() && value <= upDown.Max() ? value : fallback;
+    };
+    Quietly(cmbEncoding, [&] {
+        cmbEncoding.SetItemIndex(entry(cmbEncoding, saved.Encoding, defaults.Encoding));
+    });
+    Quietly(edtQuietZone, [&] {
+        edtQuietZone.SetText(Number(position(udQuietZone, saved.QuietZone, defaults.QuietZone)));
+    });
+    Quietly(cbbErrorCorrectionLevel, [&] {
+        cbbErrorCorrectionLevel.SetItemIndex(entry(
+            cbbErrorCorrectionLevel, saved.ErrorCorrectionLevel, defaults.ErrorCorrectionLevel));
+    });
+    Quietly(cbbDrawingMode, [&] {
+        cbbDrawingMode.SetItemIndex(entry(cbbDrawingMode, saved.DrawingMode, defaults.DrawingMode));
+    });
+    Quietly(edtCornerThickness, [&] {
+        udCornerThickness.SetPosition(
+            position(udCornerThickness, saved.CornerThickness, defaults.CornerThickness));
+    });
+    udScaleToSave.SetPosition(position(udScaleToSave, saved.DotSize, defaults.DotSize));
+    clrbxBackground.SetSelected(saved.Background);
+    clrbxBackground.SetCustomColors(saved.BackgroundCustomColors);
+    clrbxForeground.SetSelected(saved.Foreground);
+    clrbxForeground.SetCustomColors(saved.ForegroundCustomColors);
+
+    // As after the user's own choices: the drawing mode proposes its file type, then the type
+    // last chosen in the save dialog takes over.
+    cbbDrawingModeChange(this);
+    if (saved.SaveFilterIndex >= 1 && saved.SaveFilterIndex <= SaveFilterCount()) {
+        SaveFilterIndex = saved.SaveFilterIndex;
+    }
+    dlgSaveToFile.InitialDir = IsExistingFolder(saved.SaveFolder) ? saved.SaveFolder : u"";
+    // Whether the size fits the screen is for the preview window to judge when it opens.
+    const bool sized = saved.PreviewWidth > 0 && saved.PreviewHeight > 0;
+    PreviewSize = sized ? SIZE{saved.PreviewWidth, saved.PreviewHeight} : SIZE{0, 0};
+    PreviewMaximized = saved.PreviewMaximized;
+    clrbxBackgroundChange(this);
+}
+
+TQrSettings TQrForm::Settings() {
+    TQrSettings settings;
+    settings.Encoding = cmbEncoding.ItemIndex();
+    // The zone the symbol has: a typed value the generator refused is not kept.
+    settings.QuietZone = Generator ? Generator->QuietZone() : udQuietZone.Position();
+    settings.ErrorCorrectionLevel = cbbErrorCorrectionLevel.ItemIndex();
+    settings.DrawingMode = cbbDrawingMode.ItemIndex();
+    settings.CornerThickness = udCornerThickness.Position();
+    settings.Background = clrbxBackground.Selected();
+    settings.Foreground = clrbxForeground.Selected();
+    settings.BackgroundCustomColors = clrbxBackground.CustomColors();
+    settings.ForegroundCustomColors = clrbxForeground.CustomColors();
+    settings.DotSize = udScaleToSave.Position();
+    settings.SaveFolder = dlgSaveToFile.InitialDir;
+    settings.SaveFilterIndex = SaveFilterIndex;
+    settings.PreviewWidth = PreviewSize.cx;
+    settings.PreviewHeight = PreviewSize.cy;
+    settings.PreviewMaximized = PreviewMaximized;
+    return settings;
+}
 
 void TQrForm::cbbDrawingModeChange(const void*) {
     SaveFilterIndex = cbbDrawingMode.ItemIndex() / 2 != 0 ? 2 : 1;
@@ -344,6 +452,17 @@ bool TQrForm::AnyListDroppedDown() const {
         if (list->DroppedDown()) return true;
     }
     return false;
+}
+
+INT_PTR TQrForm::FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (msg == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == lblWarning.Handle()) {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, kWarningColor);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        handled = true;
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return TNppForm::FormMessage(msg, wParam, lParam, handled);
 }
 
 bool TQrForm::ControlKeyHook(HWND control, const MSG& msg) {

@@ -1,8 +1,9 @@
 #pragma once
 // The QR dialog: encodes the text it is given with the chosen encoding, quiet zone and
 // error-correction level, and shows the symbol at once in the chosen drawing mode, corner
-// thickness and colours, with its size in modules and the text actually encoded. Every
-// opening starts from the layout's defaults.
+// thickness and colours, with its size in modules, the text actually encoded and a warning
+// when the symbol would be hard to read. It starts from the layout's defaults or from the
+// choices it is given to restore, and hands its choices back for the next opening.
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "PaintBox.h"
 #include "QRCodeGenerator.h"
 #include "QROutput.h"
+#include "QrSettings.h"
 #include "SaveDialog.h"
 #include "StdCtrls.h"
 #include "UpDown.h"
@@ -35,6 +37,10 @@ public:
     bool AltKeySeen = false;
     // The save dialog's proposed file type: 1 bitmap, 2 metafile (follows the drawing mode).
     int SaveFilterIndex = 1;
+    // The preview window's frame size when not maximized (0 x 0 as designed), and whether it
+    // was maximized: kept from one preview window to the next.
+    SIZE PreviewSize{0, 0};
+    bool PreviewMaximized = false;
 
     TPageControl& pgcQRDetails;
     TLabel& lblEncoding;
@@ -57,6 +63,7 @@ public:
     TButton& btnSaveToFile;
     TButton& btnCopy;
     TPaintBox& pbPreview;
+    TLabel& lblWarning;
     TLabel& lblQRMetrics;
     TPanel& pnlColors;
     TBevel& bvlColors;
@@ -90,11 +97,20 @@ public:
     // What saving and copying draw: the dot size, corner, colours and drawing kind.
     TQROutputOptions OutputOptions();
 
+    // Puts remembered choices into the controls as a user would make them, each value out of
+    // its control's range replaced by the default, and runs the drawing and colour handlers.
+    // The next cmbEncodingChange encodes with the restored encoding, level and quiet zone.
+    void RestoreSettings(const TQrSettings& settings);
+    // The choices as they are now, to restore at the next opening.
+    TQrSettings Settings();
+
 protected:
     bool ControlKeyHook(HWND control, const MSG& msg) override;
+    INT_PTR FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
     void UpdateQRCode();
+    void UpdateWarning();
     void ArrangePages();
     void InvalidateAll(HWND window);
     bool AnyListDroppedDown() const;

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "Application.h"
 #include "PixelLayout.h"
 #include "QRFormUnit.h"
@@ -25,7 +27,36 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
         const std::u16string caption = Text() + u" " + SymbolSizeText(*QrForm.Generator);
         SetWindowTextW(Handle(), Wide(caption));
     }
+    RestoreSize();
     FormChangeBounds();
+}
+
+void TQrPreviewForm::RestoreSize() {
+    const SIZE size = QrForm.PreviewSize;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    // A size from an older screen or a damaged file must not put the window off the screen.
+    if (size.cx < GetSystemMetrics(SM_CXMINTRACK) || size.cy < GetSystemMetrics(SM_CYMINTRACK) ||
+        size.cx > work.right - work.left || size.cy > work.bottom - work.top) {
+        return;
+    }
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    // Moved only as far as it takes to keep the whole frame inside the work area.
+    const LONG left = std::max(work.left, std::min(frame.left, work.right - size.cx));
+    const LONG top = std::max(work.top, std::min(frame.top, work.bottom - size.cy));
+    SetWindowPos(Handle(), nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TQrPreviewForm::RememberSize() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!GetWindowPlacement(Handle(), &placement)) return;
+    const RECT& normal = placement.rcNormalPosition;
+    QrForm.PreviewSize = SIZE{normal.right - normal.left, normal.bottom - normal.top};
+    QrForm.PreviewMaximized = IsZoomed(Handle()) != FALSE;
 }
 
 std::u16string TQrPreviewForm::Text() const {
@@ -87,12 +118,17 @@ TModalResult TQrPreviewForm::ShowModal() {
     }
     // The owner is enabled before the window goes, so the activation returns to the dialog.
     const TScopeExit hide([this, owner] {
+        RememberSize();
         Hide();
         SetActiveWindow(owner);
     });
     const TOwnerDisabled disabled(owner);
     SetModalResult(mrNone);
-    Show();
+    if (QrForm.PreviewMaximized) {
+        ShowWindow(Handle(), SW_SHOWMAXIMIZED);
+    } else {
+        Show();
+    }
     while (ModalResult() == mrNone) {
         if (!Application.HandleMessage()) {
             // The editor is closing: end here and leave the quit to the loop outside.

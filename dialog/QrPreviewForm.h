@@ -1,7 +1,8 @@
 #pragma once
 // The enlarged preview: a sizable window that shows the QR dialog's current symbol as large
 // as its client area allows, names the symbol's size in its caption, and offers the dialog's
-// save and copy commands on a right click. Opened modally over the dialog.
+// save and copy commands on a right click. Opened modally over the dialog, at the size and
+// maximized state the last preview window of the dialog had.
 
 #include <string>
 
@@ -34,5 +35,9 @@ protected:
 
 private:
     std::u16string Text() const;
+    // The dialog's remembered size, when it fits the screen's work area.
+    void RestoreSize();
+    // Hands the size and maximized state back to the dialog for the next window.
+    void RememberSize();
     void PopupAt(LPARAM screenPoint);
 };

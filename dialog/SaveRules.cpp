@@ -1,5 +1,7 @@
 #include "SaveRules.h"
 
+#include <algorithm>
+
 namespace {
 
 char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; }
@@ -25,6 +27,12 @@ std::u16string FileExtension(std::u16string_view fileName) {
     std::u16string extension(fileName.substr(dot));
     for (char16_t& c : extension) c = AsciiLower(c);
     return extension;
+}
+
+int SaveFilterCount(std::u16string_view filter) {
+    if (filter.empty()) return 0;
+    const auto separators = std::count(filter.begin(), filter.end(), u'|');
+    return static_cast<int>((separators + 1) / 2);
 }
 
 std::u16string ExtensionForFilterIndex(int filterIndex) {

@@ -12,6 +12,9 @@
 inline constexpr std::u16string_view kSaveFilter =
     u"Bitmap (*.bmp)|*.bmp|Metfile (*.emf)|*.emf|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg";
 
+// The number of entries in a filter of "Name|pattern" pairs: the highest filter index.
+int SaveFilterCount(std::u16string_view filter = kSaveFilter);
+
 enum class TSaveFormat { sfNone, sfBmp, sfEmf, sfJpeg };
 
 // The extension in ASCII lower case with its dot: from the last "." after the last path

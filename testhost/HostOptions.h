@@ -13,6 +13,8 @@
 //   --hung-view            the second view lives on a thread that never answers, and is active
 //   --run N                run the plugin's command N once the window is up
 //   --no-unload            exit without freeing the plugin library
+//   --config-dir PATH      folder named for plugin settings (NPPM_GETPLUGINSCONFIGDIR), made
+//                          at start if missing (default: plugins\Config beside the program)
 
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@ struct HostOptions {
     bool hungView = false;
     std::optional<int> run;
     bool unload = true;
+    std::wstring configDir;
 
     bool EncodesUtf8() const { return encodeUtf8.value_or(codePage == 65001); }
     // The version answer: major in the high word, the minor digits run together below.

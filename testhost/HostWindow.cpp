@@ -16,9 +16,10 @@ namespace {
 constexpr UINT kRunControl = WM_APP + 1;
 constexpr int kFileClose = 41003;
 constexpr int kFileExit = 41011;
-constexpr UINT kNppmGetCurrentScintilla = 2028, kNppmAddToolbarIcon = 2065,
-               kNppmGetNppVersion = 2074, kNppmGetCurrentBufferId = 2084,
-               kNppmAddToolbarIconDark = 2125, kNppmDarkModeSubclass = 2136;
+constexpr UINT kNppmGetCurrentScintilla = 2028, kNppmGetPluginsConfigDir = 2070,
+               kNppmAddToolbarIcon = 2065, kNppmGetNppVersion = 2074,
+               kNppmGetCurrentBufferId = 2084, kNppmAddToolbarIconDark = 2125,
+               kNppmDarkModeSubclass = 2136;
 constexpr std::uint32_t kNppnReady = 1001, kNppnToolbar = 1002, kNppnBeforeClose = 1003,
                         kNppnClosed = 1005, kNppnShutdown = 1009, kNppnBufferActivated = 1010,
                         kScnUpdateUi = 2007, kScnModified = 2008;
@@ -35,7 +36,35 @@ struct Host {
     std::uintptr_t buffers[2] = {0x1001, 0x2002};
     bool started = false;
     std::deque<std::wstring> control;
+    std::wstring configDir;
 } host;
+
+// The folder for plugin settings: as given, or plugins\Config beside the program, as the
+// editor keeps it in a local installation. Made with its parents when missing.
+std::wstring PluginsConfigDir(const HostOptions& options) {
+    std::wstring folder = options.configDir;
+    if (folder.empty()) {
+        std::vector<wchar_t> program(32768, L'\0');
+        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+        folder = program.data();
+        folder = folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"plugins\\Config";
+    }
+    for (size_t at = folder.find_first_of(L"\\/", 3); at != std::wstring::npos;
+         at = folder.find_first_of(L"\\/", at + 1)) {
+        CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+    }
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+// As the editor answers: without a buffer the length; with one TRUE once copied, or 0 when
+// the buffer is too short.
+LRESULT CopyConfigDir(WPARAM length, LPARAM buffer) {
+    if (buffer == 0) return static_cast<LRESULT>(host.configDir.size());
+    if (host.configDir.size() >= length) return 0;
+    wcscpy(reinterpret_cast<wchar_t*>(buffer), host.configDir.c_str());
+    return TRUE;
+}
 
 const char* SenderName(HWND from) {
     if (from == host.window) return "host";
@@ -123,6 +152,9 @@ LRESULT HostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case kNppmGetCurrentScintilla:
             if (lParam != 0) *reinterpret_cast<std::int32_t*>(lParam) = host.current;
+            break;
+        case kNppmGetPluginsConfigDir:
+            result = CopyConfigDir(wParam, lParam);
             break;
         case kNppmGetNppVersion:
             result = static_cast<LRESULT>(host.options->VersionAnswer());
@@ -318,6 +350,7 @@ HWND CreateHostWindow(const HostOptions& options, PluginLibrary& plugin) {
     host.options = &options;
     host.plugin = &plugin;
     host.current = options.secondCurrent ? 1 : 0;
+    host.configDir = PluginsConfigDir(options);
     WNDCLASSEXW type{};
     type.cbSize = sizeof(type);
     type.lpfnWndProc = &HostProc;

@@ -82,7 +82,7 @@ bool TColorBox::ChooseCustomColor(COLORREF& color) {
     choose.lStructSize = sizeof(choose);
     choose.hwndOwner = GetAncestor(Handle(), GA_ROOT);
     choose.rgbResult = color;
-    choose.lpCustColors = customColors_;
+    choose.lpCustColors = customColors_.data();
     choose.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (!ChooseColorW(&choose)) return false;
     color = choose.rgbResult;

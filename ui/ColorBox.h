@@ -3,7 +3,12 @@
 // colour chooser and then holds the chosen colour), the sixteen standard colours and the
 // four extended ones, each drawn as a swatch with its readable name.
 
+#include <array>
+
 #include "ComboBox.h"
+
+// The sixteen colours the user keeps in the colour chooser's custom row.
+using TCustomColors = std::array<COLORREF, 16>;
 
 class TColorBox : public TComboBox {
 public:
@@ -14,6 +19,9 @@ public:
     COLORREF Selected() const { return selected_; }
     // Selects the entry of that colour, or puts the colour into the custom entry.
     void SetSelected(COLORREF color);
+    // The chooser's custom row, as the user left it.
+    const TCustomColors& CustomColors() const { return customColors_; }
+    void SetCustomColors(const TCustomColors& colors) { customColors_ = colors; }
 
     // Replaces the system's colour chooser (tests): returns whether a colour was chosen.
     std::function<bool(TColorBox& sender, COLORREF& color)> OnChooseColor;
@@ -28,5 +36,5 @@ private:
     void Commit(int index);
     int lastIndex_ = -1;
     COLORREF selected_ = 0;
-    COLORREF customColors_[16] = {};
+    TCustomColors customColors_{};
 };

@@ -45,6 +45,7 @@ bool TSaveDialog::Execute(HWND owner) {
     dialog.nFilterIndex = static_cast<DWORD>(FilterIndex < 0 ? 0 : FilterIndex);
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrInitialDir = OrNull(InitialDir);
     dialog.lpstrTitle = OrNull(Title);
     dialog.lpstrDefExt = OrNull(DefaultExt);
     // The editor's working folder is not ours to change.

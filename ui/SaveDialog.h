@@ -25,6 +25,8 @@ public:
     int FilterIndex = 1;
     // Proposed when the dialog opens; the chosen file's full path afterwards.
     std::u16string FileName;
+    // The folder shown first when FileName names none; the system's choice when empty.
+    std::u16string InitialDir;
     // Appended by the system when the user types no extension; none when empty.
     std::u16string DefaultExt;
     // The caption; the system's own ("Save As") when empty.

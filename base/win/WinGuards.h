@@ -25,6 +25,12 @@ struct TEnhMetaFileDeleter {
 using TEnhMetaFileHandle =
     std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, TEnhMetaFileDeleter>;
 
+// A file opened with CreateFileW; INVALID_HANDLE_VALUE is checked before it is owned.
+struct TFileCloser {
+    void operator()(HANDLE file) const noexcept { CloseHandle(file); }
+};
+using TFileHandle = std::unique_ptr<void, TFileCloser>;
+
 struct TWindowDestroyer {
     void operator()(HWND window) const noexcept { DestroyWindow(window); }
 };

@@ -1,5 +1,6 @@
 #include "QrPlugin.h"
 
+#include "DebugLine.h"
 #include "Module.h"
 #include "QRErrors.h"
 #include "QRFormUnit.h"
@@ -13,6 +14,26 @@ namespace {
 int ScaleRounded(int value, int dpi) {
     const long long scaled = static_cast<long long>(value) * dpi;
     return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : (scaled - 48) / 96);
+}
+
+// The first encoding, with the remembered choices. When they leave no room for this text
+// (a higher level, a wider encoding), the dialog opens with the default encoding and level,
+// as it did before it remembered anything; the error stays when those do not fit either.
+void EncodeFirst(TQrForm& form, TQrSettings settings) {
+    try {
+        form.cmbEncodingChange(&form);
+        return;
+    } catch (const EQRMatrixTooLarge&) {
+        const TQrSettings defaults;
+        if (form.cmbEncoding.ItemIndex() == defaults.Encoding &&
+            form.cbbErrorCorrectionLevel.ItemIndex() == defaults.ErrorCorrectionLevel) {
+            throw;
+        }
+        settings.Encoding = defaults.Encoding;
+        settings.ErrorCorrectionLevel = defaults.ErrorCorrectionLevel;
+    }
+    form.RestoreSettings(settings);
+    form.cmbEncodingChange(&form);
 }
 
 }  // namespace
@@ -67,15 +88,30 @@ void TQrPlugin::EncodeSelection() {
         return;
     }
     std::unique_ptr<TQrForm> form = TForm::Create<TQrForm>(this);
+    const std::u16string settingsFile = QrSettingsFile(GetPluginsConfigDir());
     try {
         form->SourceText = text;
-        form->cmbEncodingChange(this);
+        const TQrSettings settings = ReadQrSettings(settingsFile);
+        form->RestoreSettings(settings);
+        EncodeFirst(*form, settings);
         form->ShowModal();
+        StoreSettings(*form, settingsFile);
     } catch (const EQRMatrixTooLarge&) {
         form.reset();
         MessageBoxW(HostWindows._nppHandle,
                     L"Cannot encode that much text! Try a smaller selection.", Wide(DisplayName),
                     MB_ICONERROR);
+    }
+}
+
+void TQrPlugin::StoreSettings(TQrForm& form, const std::u16string& file) noexcept {
+    // A dialog whose window went with the editor's has nothing left to read.
+    if (file.empty() || !IsWindow(form.Handle())) return;
+    try {
+        WriteQrSettings(file, form.Settings());
+    } catch (...) {
+        // Only this opening's choices are lost; the user is not troubled with it.
+        WriteDebugLine(DisplayName, std::current_exception());
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Pixelgram's plugin object: its name, the two menu commands and the toolbar button for the
-// first, and the commands themselves: encode the selection in the QR dialog, and the about
-// box.
+// first, and the commands themselves: encode the selection in the QR dialog (which starts
+// from the choices kept in Pixelgram.ini in the editor's plugin settings folder, and keeps
+// its own there when it closes), and the about box.
 
 #include "NppPlugin.h"
+
+class TQrForm;
 
 class TQrPlugin : public TNppPlugin {
 public:
@@ -12,6 +15,10 @@ public:
     void OnToolbarReady() override;
     void EncodeSelection();
     void ShowAbout();
+
+private:
+    // Keeps the dialog's choices for its next opening; a failure costs only a debug line.
+    void StoreSettings(TQrForm& form, const std::u16string& file) noexcept;
 };
 
 // The toolbar images' sizes at a screen resolution: 16 and 32 pixels at 96 dpi.

@@ -84,6 +84,7 @@ static_assert(offsetof(toolbarIconsWithDarkMode, hToolbarIconDarkMode) == 16);
 
 // Messages to the editor's main window.
 constexpr UINT NPPM_GETCURRENTSCINTILLA = 2028;
+constexpr UINT NPPM_GETPLUGINSCONFIGDIR = 2070;
 constexpr UINT NPPM_ADDTOOLBARICON_DEPRECATED = 2065;
 constexpr UINT NPPM_GETNPPVERSION = 2074;
 constexpr UINT NPPM_GETCURRENTBUFFERID = 2084;

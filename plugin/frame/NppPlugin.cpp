@@ -13,6 +13,8 @@ TNppPlugin* Plugin = nullptr;
 namespace {
 
 constexpr UINT kEditorTimeoutMs = 5000;
+// The longest path Windows accepts, in UTF-16 units.
+constexpr LRESULT kLongestPath = 32767;
 
 std::u16string AnsiToUtf16(const char* bytes, size_t count) {
     if (count == 0) return {};
@@ -167,6 +169,20 @@ std::u16string TNppPlugin::GetSelectedText() const {
     const auto count = static_cast<size_t>(length);
     if (codePage == SC_CP_UTF8) return Utf8ToUtf16(std::string_view(buffer.data(), count));
     return AnsiToUtf16(buffer.data(), count);
+}
+
+std::u16string TNppPlugin::GetPluginsConfigDir() const {
+    // Newer editors give the length when asked without a buffer; older ones answer that with
+    // 0 and take any buffer long enough, which MAX_PATH is for the folders they name.
+    const LRESULT length = SendHostMessage(NPPM_GETPLUGINSCONFIGDIR, 0, 0);
+    const size_t size = length > 0 && length < kLongestPath ? static_cast<size_t>(length) + 1
+                                                            : static_cast<size_t>(MAX_PATH);
+    std::vector<char16_t> folder(size + 1, u'\0');  // one more NUL that the editor never writes
+    if (SendHostMessage(NPPM_GETPLUGINSCONFIGDIR, size, reinterpret_cast<LPARAM>(folder.data())) ==
+        0) {
+        return {};
+    }
+    return std::u16string(folder.data());
 }
 
 void TNppPlugin::RunCommand(void (*work)(TNppPlugin&)) noexcept {

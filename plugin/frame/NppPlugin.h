@@ -51,6 +51,8 @@ public:
     HWND GetCurrentEditor() const;
     // The active view's selection decoded by the view's code page, ending in U+0000.
     std::u16string GetSelectedText() const;
+    // The folder the editor keeps plugin settings in; empty when the editor names none.
+    std::u16string GetPluginsConfigDir() const;
 
     // Runs a command's work; an error is shown in a message box owned by the editor.
     void RunCommand(void (*work)(TNppPlugin&)) noexcept;

@@ -114,7 +114,8 @@ TEST_F(QRForm, LaysOutTheControlsInPixels) {
         {IDC_EDTFILENAME, {8 + 8, 208 + 48, 193, 21}},
         {IDC_BTNSAVETOFILE, {8 + 200, 208 + 47, 51, 21}},
         {IDC_BTNCOPY, {8 + 8, 208 + 80, 249, 25}},
-        {IDC_PBPREVIEW, {300, 27, 225, 189}},
+        {IDC_PBPREVIEW, {300, 27, 225, 163}},
+        {IDC_LBLWARNING, {300, 27 + 163, 225, 26}},
         {IDC_LBLQRMETRICS, {300, 27 + 189, 225, 13}},
         {IDC_PNLCOLORS, {300, 27 + 202, 225, 61}},
         {IDC_BVLCOLORS, {300, 27 + 202, 225, 9}},
@@ -221,6 +222,48 @@ TEST_F(QRForm, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
         }
     }
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
+    Open(u"Hello");
+    EXPECT_EQ(form->lblWarning.Text(), u"");
+    struct WarningRow {
+        const char* name;
+        std::function<void(QRForm&, TQrForm&)> change;
+        bool encodes;
+        const char16_t* warning;
+    };
+    const std::vector<WarningRow> rows = {
+        {"quiet zone 3", [](QRForm& t, TQrForm& f) { t.Type(f.edtQuietZone, u"3"); }, true,
+         u"Quiet zone under 4 modules: some readers need 4"},
+        {"yellow on white", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxForeground, 12); }, false,
+         u"Low contrast: many readers will fail"},
+        {"yellow on black", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxBackground, 1); }, false,
+         u"Light on dark: some readers cannot read inverted symbols"},
+        {"black on black", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxForeground, 1); }, false,
+         u"Low contrast: many readers will fail"},
+        {"black on white", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxBackground, 16); }, false,
+         u"Quiet zone under 4 modules: some readers need 4"},
+        {"quiet zone 4", [](QRForm& t, TQrForm& f) { t.Type(f.edtQuietZone, u"4"); }, true, u""},
+    };
+    for (const WarningRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::u16string metrics = Metrics();
+        row.change(*this, *form);
+        EXPECT_EQ(form->lblWarning.Text(), row.warning);
+        if (!row.encodes) {
+            EXPECT_EQ(Metrics(), metrics);
+        }
+    }
+    EXPECT_EQ(Metrics(), u"29x29 (21x21)");
+    // Between the symbol and the metrics line, covering neither.
+    RECT preview{}, warning{}, metricsLine{};
+    GetWindowRect(form->pbPreview.Handle(), &preview);
+    GetWindowRect(form->lblWarning.Handle(), &warning);
+    GetWindowRect(form->lblQRMetrics.Handle(), &metricsLine);
+    EXPECT_EQ(warning.top, preview.bottom);
+    EXPECT_EQ(warning.bottom, metricsLine.top);
+    EXPECT_TRUE(IsWindowVisible(form->lblWarning.Handle()));
 }
 
 TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {

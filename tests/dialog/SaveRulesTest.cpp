@@ -69,4 +69,10 @@ TEST(SaveRules, TheUnsupportedTypeErrorNamesTheFileAndTheTypesThatCanBeSaved) {
     }
 }
 
+TEST(SaveRules, FilterCountIsTheNumberOfNamePatternPairs) {
+    EXPECT_EQ(SaveFilterCount(u""), 0);
+    EXPECT_EQ(SaveFilterCount(u"Bitmap (*.bmp)|*.bmp"), 1);
+    EXPECT_EQ(SaveFilterCount(u"A|*.a|B|*.b|C|*.c;*.cc"), 3);
+}
+
 }  // namespace

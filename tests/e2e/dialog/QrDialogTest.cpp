@@ -1,7 +1,7 @@
 // The QR dialog of Pixelgram.dll in the stand-in editor, driven as a user would: the
 // selection opened from the menu or the toolbar, the preview read back from the display by
-// an independent decoder, the options changed, errors reported, the dialog closed and opened
-// again.
+// an independent decoder, the options changed, errors reported, readability warned about, the
+// dialog closed and opened again with the choices it was left with.
 
 #include <gtest/gtest.h>
 
@@ -207,34 +207,80 @@ TEST(QrDialog, ALevelTheTextDoesNotFitReportsAndKeepsTheLastSymbol) {
     EXPECT_EQ(host->WaitForWindow(L"Pixelgram", true, 0), nullptr);
 }
 
-TEST(QrDialog, EscapeAndTheCloseBoxEndItAndNothingSurvives) {
+TEST(QrDialog, EscapeAndTheCloseBoxEndItAndTheNextOpeningStartsFromItsChoices) {
     auto host = StartPixelgram({L"--text", L"Hello, world"});
     ASSERT_TRUE(host->Ready());
-    const std::vector<std::pair<const char*, void (*)(HWND)>> closes = {
+    struct CloseRow {
+        const char* name;
+        void (*close)(HWND);
+        int level, foreground;
+        const wchar_t* quietZone;
+        const wchar_t* metrics;
+    };
+    const std::vector<CloseRow> closes = {
         {"escape",
          [](HWND dialog) {
              PostMessageW(GetDlgItem(dialog, IDC_CMBENCODING), WM_KEYDOWN, VK_ESCAPE, 0);
-         }},
-        {"close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+         },
+         3, 10, L"9", L"43x43 (25x25)"},
+        {"close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }, 1, 5,
+         L"2", L"25x25 (21x21)"},
     };
-    for (const auto& [name, close] : closes) {
-        SCOPED_TRACE(name);
+    // The first opening ever has the defaults; each later one what the one before left.
+    CloseRow before{"defaults", nullptr, 0, 1, L"4", L"29x29 (21x21)"};
+    for (size_t i = 0; i <= closes.size(); ++i) {
+        SCOPED_TRACE(before.name);
         HWND dialog = OpenQrDialog(*host);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
-        EXPECT_EQ(SelectedEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL), 0);
-        EXPECT_EQ(SelectedEntry(dialog, IDC_CLRBXFOREGROUND), 1);
-        EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), L"4");
-        // Options the next opening must not see.
-        ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 3);
-        ChooseEntry(dialog, IDC_CLRBXFOREGROUND, 10);
-        TypeText(dialog, IDC_EDTQUIETZONE, L"9");
-        EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"43x43 (25x25)"), L"43x43 (25x25)");
-        close(dialog);
+        EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, before.metrics), before.metrics);
+        EXPECT_EQ(SelectedEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL), before.level);
+        EXPECT_EQ(SelectedEntry(dialog, IDC_CLRBXFOREGROUND), before.foreground);
+        EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), before.quietZone);
+        if (i == closes.size()) break;
+        const CloseRow& row = closes[i];
+        ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, row.level);
+        ChooseEntry(dialog, IDC_CLRBXFOREGROUND, row.foreground);
+        TypeText(dialog, IDC_EDTQUIETZONE, row.quietZone);
+        EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, row.metrics), row.metrics);
+        row.close(dialog);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+        before = row;
     }
     for (const std::string& line : host->Log())
         EXPECT_EQ(line.rfind("theme", 0), std::string::npos);
+}
+
+TEST(QrDialog, AWarningShowsBelowASymbolThatStillDecodes) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+    EXPECT_EQ(ControlText(dialog, IDC_LBLWARNING), L"");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"2");
+    const std::wstring warning = L"Quiet zone under 4 modules: some readers need 4";
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLWARNING, warning), warning);
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"25x25 (21x21)");
+    // On the screen: the warning's red text below the symbol, and the symbol still reads in a
+    // picture of the whole dialog.
+    HWND label = GetDlgItem(dialog, IDC_LBLWARNING);
+    EXPECT_TRUE(IsWindowVisible(label));
+    RECT preview{}, text{};
+    GetWindowRect(Preview(dialog), &preview);
+    GetWindowRect(label, &text);
+    EXPECT_GE(text.top, preview.bottom);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string pixels = CaptureWindow(label);
+        for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+            const auto red = static_cast<unsigned char>(pixels[i]);
+            if (red > 120 && static_cast<unsigned char>(pixels[i + 1]) < 60 &&
+                static_cast<unsigned char>(pixels[i + 2]) < 60) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(DecodeWindow(dialog), "Hello, world");
 }
 
 TEST(QrDialog, CustomColourOpensTheSystemColourChooser) {

@@ -136,7 +136,10 @@ TEST(PixelgramInNotepadPlusPlus, EncodesTheSelectionAsTheEditingViewGivesIt) {
         }
         HWND dialog = npp.OpenQrDialog();
         ASSERT_NE(dialog, nullptr);
-        if (row.qrEncoding != 0) ChooseEntry(dialog, IDC_CMBENCODING, row.qrEncoding);
+        // The dialog opens with the encoding the row before left it with.
+        if (SelectedEntry(dialog, IDC_CMBENCODING) != row.qrEncoding) {
+            ChooseEntry(dialog, IDC_CMBENCODING, row.qrEncoding);
+        }
         EXPECT_EQ(SelectedEntry(dialog, IDC_CMBENCODING), row.qrEncoding);
         EXPECT_EQ(DecodeWindow(GetDlgItem(dialog, IDC_PBPREVIEW)), payload);
         EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), shown);

@@ -16,6 +16,7 @@ std::string UnixTempFile(const char* stem, const char* extension) {
 
 }  // namespace
 
+// Programs of several prefixes run at once: the start time tells them apart.
 std::string UniqueStem() {
     static const std::string stem = [] {
         LARGE_INTEGER now{};
@@ -41,7 +42,18 @@ std::string ReadFileBytes(const std::wstring& path) {
 
 std::wstring PixelgramLibrary() { return hostdriver::WinePath(PIXELGRAM_DLL); }
 
+std::wstring FreshConfigDir() {
+    static int counter = 0;
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::string name = "pixelgram-config-" + ProgramStem() + "-" + std::to_string(++counter);
+    return std::wstring(temp) + std::wstring(name.begin(), name.end());
+}
+
 std::unique_ptr<hostdriver::THost> StartPixelgram(std::vector<std::wstring> args) {
+    if (std::find(args.begin(), args.end(), L"--config-dir") == args.end()) {
+        args.insert(args.end(), {L"--config-dir", FreshConfigDir()});
+    }
     return std::make_unique<hostdriver::THost>(PixelgramLibrary(), std::move(args));
 }
 

@@ -19,8 +19,12 @@ namespace pixelgram {
 constexpr int kEncodeCommand = 0;
 constexpr int kAboutCommand = 1;
 
-// The editor with Pixelgram.dll loaded; args are further editor options.
+// The editor with Pixelgram.dll loaded; args are further editor options. Without a
+// --config-dir of its own, each editor gets an empty settings folder, so that no test sees
+// the choices another one left.
 std::unique_ptr<hostdriver::THost> StartPixelgram(std::vector<std::wstring> args = {});
+// A folder name under the temporary folder that no editor has used yet.
+std::wstring FreshConfigDir();
 std::wstring PixelgramLibrary();
 
 // A name for this test program's files in the shared /tmp that no other test program uses:

@@ -1,0 +1,300 @@
+// The QR dialog's remembered choices in-process: kept in a file and restored into a new
+// dialog as the user left them, a damaged file restoring what it still holds usably and the
+// defaults for the rest, a file that cannot be written reported, and the preview window's
+// remembered size used only where it fits the screen.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "OSError.h"
+#include "QRFormUnit.h"
+#include "QrPreviewForm.h"
+#include "QrSettings.h"
+#include "WideText.h"
+
+namespace {
+
+std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+
+// A folder of its own under the temporary folder, emptied and removed at the end.
+class TTempFolder {
+public:
+    TTempFolder() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        path_ = U16(std::wstring(temp) + L"pixelgram-settings-" +
+                    std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(now.QuadPart));
+        CreateDirectoryW(Wide(path_), nullptr);
+    }
+    ~TTempFolder() { Remove(path_); }
+    std::u16string Path(const std::u16string& name) const { return path_ + u"\\" + name; }
+
+private:
+    static void Remove(const std::u16string& folder) {
+        WIN32_FIND_DATAW entry{};
+        HANDLE find = FindFirstFileW(Wide(folder + u"\\*"), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::u16string name = U16(entry.cFileName);
+                if (name == u"." || name == u"..") continue;
+                const std::u16string path = folder + u"\\" + name;
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    Remove(path);
+                } else {
+                    DeleteFileW(Wide(path));
+                }
+            } while (FindNextFileW(find, &entry));
+            FindClose(find);
+        }
+        RemoveDirectoryW(Wide(folder));
+    }
+    std::u16string path_;
+};
+
+void WriteBytes(const std::u16string& file, const std::string& bytes) {
+    HANDLE handle = CreateFileW(Wide(file), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(handle);
+    ASSERT_EQ(written, bytes.size());
+}
+
+class QrSettings : public testing::Test {
+public:
+    void SetUp() override {
+        Application.Initialize();
+        Application.CaptureExceptions = true;
+        Application.OnException = [this](const std::exception_ptr&) { ++errors; };
+    }
+    void TearDown() override { Application.OnException = nullptr; }
+
+    // A new dialog that starts from the file, as the encode command opens it.
+    std::unique_ptr<TQrForm> OpenWith(const std::u16string& file) {
+        auto form = TForm::Create<TQrForm>(nullptr);
+        form->SourceText = u"Hello";
+        form->RestoreSettings(ReadQrSettings(file));
+        form->cmbEncodingChange(nullptr);
+        return form;
+    }
+    // What a user's choice in a list does: the selection, then the list's notification.
+    static void Choose(TQrForm& form, TComboBox& list, int index) {
+        list.SetItemIndex(index);
+        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(list.Id(), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list.Handle()));
+    }
+
+    TTempFolder folder;
+    int errors = 0;
+};
+
+TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
+    // A folder name beyond the ANSI code page: the file must keep it.
+    const std::u16string saveFolder = folder.Path(u"\u041F\u0430\u043F\u043A\u0430 \u00E9");
+    ASSERT_TRUE(CreateDirectoryW(Wide(saveFolder), nullptr));
+    TCustomColors custom{};
+    custom[0] = RGB(250, 240, 200);
+    custom[15] = RGB(1, 2, 3);
+
+    auto first = OpenWith(u"");
+    Choose(*first, first->cmbEncoding, 3);
+    first->edtQuietZone.SetText(u"2");
+    Choose(*first, first->cbbErrorCorrectionLevel, 1);
+    Choose(*first, first->cbbDrawingMode, 3);
+    first->edtCornerThickness.SetText(u"5");
+    first->clrbxBackground.SetSelected(RGB(250, 240, 200));  // a colour of the custom entry
+    first->clrbxBackground.SetCustomColors(custom);
+    Choose(*first, first->clrbxForeground, 5);  // Navy
+    first->edtScaleToSave.SetText(u"4");
+    first->SaveFilterIndex = 3;  // as the save dialog leaves it
+    first->dlgSaveToFile.InitialDir = saveFolder;
+    first->PreviewSize = SIZE{500, 380};
+    first->PreviewMaximized = true;
+
+    TQrSettings expected;
+    expected.Encoding = 3;
+    expected.QuietZone = 2;
+    expected.ErrorCorrectionLevel = 1;
+    expected.DrawingMode = 3;
+    expected.CornerThickness = 5;
+    expected.Background = RGB(250, 240, 200);
+    expected.Foreground = RGB(0, 0, 128);
+    expected.BackgroundCustomColors = custom;
+    expected.DotSize = 4;
+    expected.SaveFolder = saveFolder;
+    expected.SaveFilterIndex = 3;
+    expected.PreviewWidth = 500;
+    expected.PreviewHeight = 380;
+    expected.PreviewMaximized = true;
+    ASSERT_TRUE(first->Settings() == expected);
+
+    const std::u16string file = QrSettingsFile(folder.Path(u""));
+    EXPECT_EQ(file, folder.Path(u"Pixelgram.ini"));
+    WriteQrSettings(file, first->Settings());
+    EXPECT_TRUE(ReadQrSettings(file) == expected);
+
+    auto second = OpenWith(file);
+    EXPECT_TRUE(second->Settings() == expected);
+    // Restored through the handlers: the same symbol, the colours' and zone's warning, the
+    // save dialog's type and folder.
+    EXPECT_EQ(second->lblQRMetrics.Text(), first->lblQRMetrics.Text());
+    EXPECT_EQ(second->Generator->EncodedText(), u"Hello");
+    EXPECT_EQ(second->lblWarning.Text(), u"Quiet zone under 4 modules: some readers need 4");
+    EXPECT_EQ(second->clrbxBackground.ItemIndex(), 0);
+    EXPECT_EQ(second->clrbxForeground.Item(second->clrbxForeground.ItemIndex()), u"Navy");
+    EXPECT_EQ(second->SaveFilterIndex, 3);
+    EXPECT_EQ(second->dlgSaveToFile.InitialDir, saveFolder);
+    EXPECT_EQ(errors, 0);
+}
+
+struct TDamagedFile {
+    const char* Name;
+    std::optional<std::string> Bytes;            // none: no file at all
+    std::function<void(TQrSettings&)> Survives;  // what the file still sets
+};
+
+std::string Ini(const std::string& dialog, const std::string& preview = "") {
+    std::string text = "[QR Code]\r\n" + dialog;
+    if (!preview.empty()) text += "[Preview window]\r\n" + preview;
+    return text;
+}
+
+// Deterministic noise with NUL bytes, line breaks and brackets among it.
+std::string Noise(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
+TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
+    const auto none = [](TQrSettings&) {};
+    std::string unicode = "\xFF\xFE";
+    for (char c : Ini("DotSize=7\r\n")) unicode += std::string{c, '\0'};
+    const std::vector<TDamagedFile> files = {
+        {"no file", std::nullopt, none},
+        {"empty", "", none},
+        {"another program's section", "[Other]\r\nEncoding=3\r\nDotSize=7\r\n", none},
+        {"out of range",
+         Ini("Encoding=8\r\nQuietZone=101\r\nErrorCorrectionLevel=4\r\nDrawingMode=6\r\n"
+             "CornerThickness=101\r\nDotSize=0\r\nSaveFileType=0\r\nForeground=#000080\r\n"),
+         [](TQrSettings& s) { s.Foreground = RGB(0, 0, 128); }},
+        {"not numbers",
+         Ini("Encoding=two\r\nQuietZone=2.5\r\nErrorCorrectionLevel=-1\r\nCornerThickness=0x3\r\n"
+             "DotSize=99999999999\r\nSaveFileType=99\r\nDrawingMode=4\r\n"),
+         [](TQrSettings& s) {
+             s.DrawingMode = 4;
+             s.SaveFilterIndex = 2;  // proposed by the vector mode, as a choice of it does
+         }},
+        {"unknown colours",
+         Ini("Background=purple\r\nForeground=#12345\r\n"
+             "BackgroundCustomColors=#FF0000,bad,#00ff00\r\nForegroundCustomColors=#0000FF,\r\n"),
+         [](TQrSettings& s) {
+             s.BackgroundCustomColors[0] = RGB(255, 0, 0);
+             s.BackgroundCustomColors[2] = RGB(0, 255, 0);
+             s.ForegroundCustomColors[0] = RGB(0, 0, 255);
+         }},
+        {"folder that does not exist", Ini("SaveFolder=C:\\no\\such\\folder\r\n"), none},
+        {"relative folder", Ini("SaveFolder=.\r\nSaveFileType=3\r\n"),
+         [](TQrSettings& s) { s.SaveFilterIndex = 3; }},
+        {"preview size and state", Ini("", "Width=-300\r\nHeight=abc\r\nMaximized=yes\r\n"), none},
+        {"preview size kept", Ini("", "Width=640\r\nHeight=480\r\nMaximized=1\r\n"),
+         [](TQrSettings& s) {
+             s.PreviewWidth = 640;
+             s.PreviewHeight = 480;
+             s.PreviewMaximized = true;
+         }},
+        {"truncated in a value",
+         "[QR Code]\r\nEncoding=6\r\nErrorCorrectionLevel=2\r\nForeground=#00",
+         [](TQrSettings& s) {
+             s.Encoding = 6;
+             s.ErrorCorrectionLevel = 2;
+         }},
+        {"truncated in the heading", "[QR Co", none},
+        {"binary", Noise(4096), none},
+        {"UTF-16 from another program", unicode, [](TQrSettings& s) { s.DotSize = 7; }},
+    };
+    int row = 0;
+    for (const TDamagedFile& damaged : files) {
+        SCOPED_TRACE(damaged.Name);
+        // A name of its own for every file: nothing read before can be remembered.
+        const std::u16string file = folder.Path(u"damaged" + U16(std::to_wstring(++row)) + u".ini");
+        if (damaged.Bytes) WriteBytes(file, *damaged.Bytes);
+        TQrSettings expected;
+        damaged.Survives(expected);
+        auto form = OpenWith(file);
+        EXPECT_TRUE(form->Settings() == expected);
+        EXPECT_EQ(form->Generator->EncodedText(), u"Hello");
+    }
+    // The editor's folder is gone: the defaults, and the next close makes it again.
+    const std::u16string missing = folder.Path(u"gone") + u"\\Pixelgram.ini";
+    EXPECT_TRUE(OpenWith(missing)->Settings() == TQrSettings());
+    TQrSettings settings;
+    settings.DotSize = 3;
+    WriteQrSettings(missing, settings);
+    EXPECT_TRUE(ReadQrSettings(missing) == settings);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(QrSettings, AFileThatCannotBeWrittenRaisesASystemError) {
+    const std::u16string folderInTheWay = folder.Path(u"Pixelgram.ini");
+    ASSERT_TRUE(CreateDirectoryW(Wide(folderInTheWay), nullptr));
+    const std::vector<std::u16string> files = {
+        folderInTheWay,
+        folder.Path(u"two") + u"\\missing\\Pixelgram.ini",
+    };
+    for (const std::u16string& file : files) {
+        EXPECT_THROW(WriteQrSettings(file, TQrSettings()), EOSError);
+    }
+}
+
+TEST_F(QrSettings, PreviewWindowTakesTheRememberedSizeOnlyWhereItFits) {
+    auto form = OpenWith(u"");
+    auto frameOf = [&](SIZE remembered) {
+        form->PreviewSize = remembered;
+        const auto preview = TForm::Create<TQrPreviewForm>(*form);
+        RECT frame{};
+        GetWindowRect(preview->Handle(), &frame);
+        return frame;
+    };
+    const RECT designed = frameOf(SIZE{0, 0});
+    const SIZE designedSize{designed.right - designed.left, designed.bottom - designed.top};
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const SIZE workSize{work.right - work.left, work.bottom - work.top};
+    const struct {
+        const char* name;
+        SIZE remembered, expected;
+    } rows[] = {
+        {"fits", {500, 380}, {500, 380}},
+        {"the whole work area", workSize, workSize},
+        {"wider than the screen", {workSize.cx + 1, 380}, designedSize},
+        {"taller than the screen", {500, workSize.cy + 1}, designedSize},
+        {"smaller than a window can be", {10, 10}, designedSize},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RECT frame = frameOf(row.remembered);
+        EXPECT_EQ(frame.right - frame.left, row.expected.cx);
+        EXPECT_EQ(frame.bottom - frame.top, row.expected.cy);
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.right, work.right);
+        EXPECT_LE(frame.bottom, work.bottom);
+    }
+}
+
+}  // namespace
