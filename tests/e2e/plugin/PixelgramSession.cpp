@@ -46,7 +46,7 @@ std::wstring FreshConfigDir() {
     static int counter = 0;
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
-    const std::string name = "pixelgram-config-" + ProgramStem() + "-" + std::to_string(++counter);
+    const std::string name = "pixelgram-config-" + UniqueStem() + "-" + std::to_string(++counter);
     return std::wstring(temp) + std::wstring(name.begin(), name.end());
 }
 
