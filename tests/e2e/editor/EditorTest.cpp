@@ -251,4 +251,15 @@ TEST(PixelgramInNotepadPlusPlus, ClosesCleanlyWhilePixelgramsWindowsAreOpen) {
     }
 }
 
+// What makes the closing checks above mean something: a crash ends the editor at once with
+// the fault's code, instead of waiting at Wine's crash dialog.
+TEST(NotepadPlusPlusUnderTest, ACrashEndsTheEditorWithTheFaultsCode) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    npp.Ask({L"crash"});
+    const std::optional<DWORD> code = npp.WaitForExit(kExitWait);
+    ASSERT_TRUE(code) << "the editor is still running";
+    EXPECT_EQ(*code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+}
+
 }  // namespace

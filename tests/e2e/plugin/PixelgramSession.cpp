@@ -123,8 +123,12 @@ bool StartProgram(const std::wstring& commandLine) {
                         &startup, &process)) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // For a Linux program Wine hands back no process handle and a thread value that is no
+    // handle of ours: closing it would close whatever handle of this process has that value.
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
 
