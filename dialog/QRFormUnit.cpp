@@ -94,11 +94,6 @@ bool IsExistingFolder(const std::u16string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::u16string Number(int value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 }  // namespace
 
 std::u16string SymbolSizeText(const TQRCodeGenerator& generator) {
@@ -300,7 +295,7 @@ void TQrForm::RestoreSettings(const TQrSettings& saved) {
         cmbEncoding.SetItemIndex(entry(cmbEncoding, saved.Encoding, defaults.Encoding));
     });
     Quietly(edtQuietZone, [&] {
-        edtQuietZone.SetText(Number(position(udQuietZone, saved.QuietZone, defaults.QuietZone)));
+        udQuietZone.SetPosition(position(udQuietZone, saved.QuietZone, defaults.QuietZone));
     });
     Quietly(cbbErrorCorrectionLevel, [&] {
         cbbErrorCorrectionLevel.SetItemIndex(entry(

@@ -17,6 +17,9 @@ const wchar_t* const kPreviewSection = L"Preview window";
 constexpr DWORD kValueLength = 32768;
 // More digits than any setting's range needs, and too few to overflow an int.
 constexpr size_t kMaxDigits = 9;
+// Far more than the settings ever take; anything larger is not a settings file, and reading
+// it key by key would hold up the dialog.
+constexpr ULONGLONG kLargestFile = 1 << 20;
 
 std::wstring ReadValue(const std::u16string& file, const wchar_t* section, const wchar_t* key) {
     std::vector<wchar_t> value(kValueLength, L'\0');
@@ -137,7 +140,12 @@ std::u16string QrSettingsFile(const std::u16string& configFolder) {
 
 TQrSettings ReadQrSettings(const std::u16string& file) {
     TQrSettings settings;
-    if (file.empty() || GetFileAttributesW(Wide(file)) == INVALID_FILE_ATTRIBUTES) return settings;
+    WIN32_FILE_ATTRIBUTE_DATA found{};
+    if (file.empty() || !GetFileAttributesExW(Wide(file), GetFileExInfoStandard, &found)) {
+        return settings;
+    }
+    const ULONGLONG size = ULONGLONG{found.nFileSizeHigh} << 32 | found.nFileSizeLow;
+    if (size > kLargestFile) return settings;
     auto dialog = [&](const wchar_t* key) { return ReadValue(file, kDialogSection, key); };
     auto preview = [&](const wchar_t* key) { return ReadValue(file, kPreviewSection, key); };
     ReadNumber(dialog(L"Encoding"), settings.Encoding);

@@ -1,12 +1,13 @@
-// The mask choice: every mask is tried on one shared placement of the symbol and scored; the
-// lowest penalty wins. The eight trials are made on bit sets (ModuleLines.h): the unmasked
-// symbol is packed once and each mask is applied 64 modules at a time.
+// The mask choice: every mask is tried and scored; the lowest penalty wins. The eight trials
+// are made on bit sets (ModuleLines.h): the version's layout, made once, receives the data
+// bits once, and each mask is applied to it 64 modules at a time.
 #include <array>
 #include <limits>
 
 #include "Encoder.h"
 #include "MatrixUtil.h"
 #include "ModuleLines.h"
+#include "SymbolLayout.h"
 
 namespace {
 
@@ -55,20 +56,37 @@ TLine<N> LineOf(const uint64_t (&words)[3]) {
     return line;
 }
 
-// The eight trial symbols, made from one packed unmasked symbol.
+// The first N words of each row of from, and of each column when withColumns.
+template <int32_t N>
+void CopyWords(const TModuleLines<3>& from, bool withColumns, TModuleLines<N>& to) {
+    to.Width = from.Width;
+    to.Height = from.Height;
+    for (int32_t i = 0; i < from.Height; ++i) {
+        for (int32_t w = 0; w < N; ++w) to.Rows[i].W[w] = from.Rows[i].W[w];
+    }
+    for (int32_t i = 0; withColumns && i < from.Width; ++i) {
+        for (int32_t w = 0; w < N; ++w) to.Columns[i].W[w] = from.Columns[i].W[w];
+    }
+}
+
+// The eight trial symbols, made from the version's layout with the data bits placed once.
 template <int32_t N>
 class TMaskTrials {
 public:
-    explicit TMaskTrials(const TUnmaskedSymbol& symbol) : size_(symbol.Cells.Width()) {
-        unmasked_.Assign(symbol.Cells.GetArray(), size_, size_);
-        isData_.Assign(size_, size_, [&symbol, this](int32_t y) {
-            return symbol.IsData + static_cast<size_t>(y) * static_cast<size_t>(size_);
-        });
+    TMaskTrials(const symbol_layout::TLayout& layout, const TBitArray& dataBits)
+        : size_(layout.Cells.Width()) {
+        CopyWords(layout.Lines, false, unmasked_);  // format modules light
+        CopyWords(layout.DataLines, true, isData_);
+        // The data cells are light in the layout: only the dark bits are added to the rows,
+        // and the columns are the rows transposed. The modules after the last bit stay light.
+        symbol_layout::ForEachDataBit(
+            layout, dataBits, [this](symbol_layout::TDataCell cell, uint32_t bit) {
+                unmasked_.Rows[cell.Y].W[cell.X >> 6] |= uint64_t{bit} << (cell.X & 63);
+            });
+        unmasked_.ColumnsFromRows();
         const std::array<TFormatCell, 30> cells = TMatrixUtil::FormatInfoCells(size_);
         for (size_t i = 0; i < cells.size(); ++i) {
             const TFormatCell& cell = cells[i];
-            // Light here, so that a trial only needs to add its dark format modules.
-            unmasked_.Set(cell.X, cell.Y, false);
             formatModules_[i] = {cell.Bit,
                                  cell.Y,
                                  cell.X >> 6,
@@ -117,9 +135,11 @@ private:
     TModuleLines<N> isData_;
 };
 
+// The first mask of the lowest penalty; matrix is left holding the trial of mask 7.
 template <int32_t N>
-int32_t SelectMaskOf(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel) {
-    const TMaskTrials<N> trials(symbol);
+int32_t SelectMaskOf(const symbol_layout::TLayout& layout, const TBitArray& dataBits,
+                     const TErrorCorrectionLevel& ecLevel, TByteMatrix& matrix) {
+    const TMaskTrials<N> trials(layout, dataBits);
     TModuleLines<N> trial;
     int32_t minPenalty = std::numeric_limits<int32_t>::max();
     int32_t best = -1;
@@ -131,31 +151,22 @@ int32_t SelectMaskOf(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel&
             best = mask;
         }
     }
+    trial.CopyTo(matrix);
     return best;
-}
-
-// The first mask of the lowest penalty for a symbol placed once.
-int32_t SelectMaskOn(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel) {
-    const TByteMatrix& cells = symbol.Cells;
-    switch (module_lines::WordsFor(cells.Width(), cells.Height())) {
-        case 0:
-        case 1:
-            return SelectMaskOf<1>(symbol, ecLevel);
-        case 2:
-            return SelectMaskOf<2>(symbol, ecLevel);
-        default:
-            return SelectMaskOf<3>(symbol, ecLevel);
-    }
 }
 
 }  // namespace
 
 int32_t TEncoder::SelectMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                              int32_t versionNumber, TByteMatrix& matrix) {
-    TMatrixUtil util;
-    TUnmaskedSymbol symbol(matrix);
-    util.PrepareUnmasked(dataBits, versionNumber, symbol);
-    const int32_t best = SelectMaskOn(symbol, ecLevel);
-    util.ApplyMask(symbol, ecLevel, 7, matrix);
-    return best;
+    const symbol_layout::TLayout& layout = symbol_layout::LayoutOf(versionNumber);
+    switch (module_lines::WordsFor(matrix.Width(), matrix.Height())) {
+        case 0:
+        case 1:
+            return SelectMaskOf<1>(layout, dataBits, ecLevel, matrix);
+        case 2:
+            return SelectMaskOf<2>(layout, dataBits, ecLevel, matrix);
+        default:
+            return SelectMaskOf<3>(layout, dataBits, ecLevel, matrix);
+    }
 }

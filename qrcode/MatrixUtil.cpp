@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <mutex>
+
+#include "SymbolLayout.h"
 
 namespace {
+
+using symbol_layout::LayoutOf;
+using symbol_layout::TLayout;
 
 constexpr uint8_t kEmpty = 255;
 
@@ -43,29 +46,6 @@ void EmbedVerticalSeparator(int32_t x, int32_t top, TByteMatrix& matrix) {
 
 bool IsEmpty(const TByteMatrix& matrix, int32_t x, int32_t y) { return matrix.Get(x, y) == -1; }
 
-// Calls visit(x, y) for each empty cell in the zig-zag order of the data modules: column pairs
-// from the right, upwards and downwards in turn, skipping the vertical timing pattern.
-template <typename Visit>
-void ForEachEmptyCell(const TByteMatrix& matrix, Visit visit) {
-    const int32_t size = matrix.Width();
-    int32_t direction = -1;
-    int32_t x = size - 1;
-    int32_t y = size - 1;
-    while (x > 0) {
-        if (x == 6) x = 5;
-        while (y >= 0 && y < size) {
-            const uint8_t* row = matrix.Bytes[static_cast<size_t>(y)].data();
-            for (int32_t column = x; column >= x - 1; --column) {
-                if (row[column] == kEmpty) visit(column, y);
-            }
-            y += direction;
-        }
-        direction = -direction;
-        y += direction;
-        x -= 2;
-    }
-}
-
 // Where each mask inverts a data module: the conditions repeat after 6 columns and 12 rows,
 // so row y mod 12 of a mask covers every row of the largest symbol.
 struct TMaskCells {
@@ -88,45 +68,6 @@ uint64_t Load8(const uint8_t* cells) {
     uint64_t v;
     std::memcpy(&v, cells, 8);
     return v;
-}
-
-// The parts of a version's symbol that do not depend on the data, made once per version:
-// the function patterns and version information with the format cells reserved, the data
-// cells light, and the data cells in placement order.
-struct TLayout {
-    explicit TLayout(int32_t versionNumber)
-        : Cells(4 * versionNumber + 17, 4 * versionNumber + 17),
-          IsData(static_cast<size_t>(Cells.Width()) * static_cast<size_t>(Cells.Height())) {
-        Cells.Clear(kEmpty);
-        TMatrixUtil::EmbedFunctionPatterns(versionNumber, Cells);
-        TErrorCorrectionLevel anyLevel;  // reserves the format cells; ApplyMask writes them
-        anyLevel.SetOrdinal(0);
-        TMatrixUtil::EmbedFormatInfo(anyLevel, 0, Cells);
-        TMatrixUtil::EmbedVersionInfo(versionNumber, Cells);
-        ForEachEmptyCell(Cells, [this](int32_t x, int32_t y) {
-            DataOrder.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
-        });
-        for (const TCell& cell : DataOrder) {
-            Cells.SetValue(cell.X, cell.Y, 0);
-            IsData[static_cast<size_t>(cell.Y) * static_cast<size_t>(Cells.Width()) + cell.X] = 1;
-        }
-    }
-
-    struct TCell {
-        uint8_t X, Y;
-    };
-    TByteMatrix Cells;
-    std::vector<uint8_t> IsData;  // row by row, 1 for a data cell
-    std::vector<TCell> DataOrder;
-};
-
-// Made on first use, once per version, from any thread; never changed afterwards.
-const TLayout& LayoutOf(int32_t versionNumber) {
-    static std::array<std::once_flag, 40> made;
-    static std::array<std::unique_ptr<const TLayout>, 40> layouts;
-    const auto i = static_cast<size_t>(versionNumber - 1);
-    std::call_once(made[i], [&] { layouts[i] = std::make_unique<const TLayout>(versionNumber); });
-    return *layouts[i];
 }
 
 }  // namespace
@@ -159,25 +100,17 @@ void TMatrixUtil::PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumb
                                   TUnmaskedSymbol& symbol) {
     const TLayout& layout = LayoutOf(versionNumber);
     symbol.IsData = layout.IsData.data();
-    // In locals: a store to a cell could alias any field, which would then be read again for
-    // every cell.
-    std::array<uint8_t*, 177> rows;
+    std::array<uint8_t*, 177> rows;  // in a local, not read again for every cell
     for (size_t y = 0; y < layout.Cells.Bytes.size(); ++y) {
         const std::vector<uint8_t>& from = layout.Cells.Bytes[y];
         rows[y] = symbol.Cells.Bytes[y].data();
         std::copy(from.begin(), from.end(), rows[y]);
     }
     // The modules after the last bit (the remainder) stay light, as the layout has them.
-    const TLayout::TCell* order = layout.DataOrder.data();
-    const auto numBits = std::min(static_cast<size_t>(dataBits.Size()), layout.DataOrder.size());
-    const int32_t* words = dataBits.Bits.data();
-    for (size_t done = 0; done < numBits; done += 32) {
-        auto word = static_cast<uint32_t>(words[done >> 5]);
-        const size_t end = std::min(done + 32, numBits);
-        for (size_t i = done; i < end; ++i, word >>= 1) {
-            rows[order[i].Y][order[i].X] = static_cast<uint8_t>(word & 1u);
-        }
-    }
+    symbol_layout::ForEachDataBit(layout, dataBits,
+                                  [&rows](symbol_layout::TDataCell cell, uint32_t bit) {
+                                      rows[cell.Y][cell.X] = static_cast<uint8_t>(bit);
+                                  });
 }
 
 void TMatrixUtil::ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
@@ -263,8 +196,7 @@ std::array<TFormatCell, 30> TMatrixUtil::FormatInfoCells(int32_t size) {
 }
 
 int32_t TMatrixUtil::FormatInfoWord(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern) {
-    // What FormatInfoBits assembles in bit arrays, in integer arithmetic, for the 32 possible
-    // type infos at once when the program is compiled.
+    // The 32 possible words (level indicator and mask) at once, when the program is compiled.
     constexpr auto kWords = [] {
         std::array<int32_t, 32> words{};
         for (int32_t typeInfo = 0; typeInfo < 32; ++typeInfo) {
@@ -296,26 +228,6 @@ void TMatrixUtil::EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix) {
             matrix.SetBoolean(size - 11 + j, i, bit);
         }
     }
-}
-
-void TMatrixUtil::PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern,
-                                TByteMatrix& matrix) {
-    int32_t bitIndex = 0;
-    ForEachEmptyCell(matrix, [&](int32_t x, int32_t y) {
-        bool bit = false;
-        if (bitIndex < dataBits.Size()) bit = dataBits.Get(bitIndex++);
-        matrix.SetBoolean(x, y, bit != MaskCondition(maskPattern, x, y));
-    });
-}
-
-void TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
-                                 TBitArray& bits) {
-    const int32_t typeInfo = (ecLevel.Bits << 3) | maskPattern;
-    bits.AppendBits(static_cast<uint32_t>(typeInfo), 5);
-    bits.AppendBits(static_cast<uint32_t>(BCHRemainder(typeInfo, kFormatInfoPoly)), 10);
-    TBitArray mask;
-    mask.AppendBits(kFormatInfoMask, 15);
-    bits.XorBits(mask);
 }
 
 void TMatrixUtil::VersionInfoBits(int32_t versionNumber, TBitArray& bits) {

@@ -57,18 +57,12 @@ public:
     static void EmbedFormatInfo(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
                                 TByteMatrix& matrix);
     static void EmbedVersionInfo(int32_t versionNumber, TByteMatrix& matrix);
-    // Fills the empty cells in placement order, one cell at a time; a maskPattern outside 0 to
-    // 7 inverts nothing.
-    static void PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern, TByteMatrix& matrix);
 
     // Both copies of the format information in a symbol of size x size modules.
     static std::array<TFormatCell, 30> FormatInfoCells(int32_t size);
-    // The format word as an integer, bit 0 the least significant.
+    // The 15-bit format word (level indicator, mask, BCH check bits, XOR 0x5412), bit 0 the
+    // least significant.
     static int32_t FormatInfoWord(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern);
-    // The 15-bit format word (level indicator, mask, BCH check bits, XOR 0x5412), most
-    // significant bit first, appended to an empty bits.
-    static void FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern,
-                               TBitArray& bits);
     // The 18-bit version word (6-bit number, 12 BCH check bits), appended to an empty bits.
     static void VersionInfoBits(int32_t versionNumber, TBitArray& bits);
     static constexpr int32_t BCHRemainder(int32_t value, int32_t poly) {

@@ -145,17 +145,20 @@ struct TModuleLines {
                 line.W[static_cast<size_t>(i)] = word;
             }
         }
-        // The columns are the rows transposed, one 64 x 64 block at a time.
+        ColumnsFromRows();
+    }
+    // The columns as the rows transposed, one 64 x 64 block at a time.
+    void ColumnsFromRows() {
         for (int32_t rowBlock = 0; rowBlock < N; ++rowBlock) {
             for (int32_t word = 0; word < N; ++word) {
                 std::array<uint64_t, 64> block;
                 for (int32_t r = 0; r < 64; ++r) {
                     const int32_t y = 64 * rowBlock + r;
                     block[static_cast<size_t>(r)] =
-                        y < height ? Rows[static_cast<size_t>(y)].W[static_cast<size_t>(word)] : 0;
+                        y < Height ? Rows[static_cast<size_t>(y)].W[static_cast<size_t>(word)] : 0;
                 }
                 Transpose64(block);
-                for (int32_t c = 0; c < 64 && 64 * word + c < width; ++c) {
+                for (int32_t c = 0; c < 64 && 64 * word + c < Width; ++c) {
                     Columns[static_cast<size_t>(64 * word + c)].W[static_cast<size_t>(rowBlock)] =
                         block[static_cast<size_t>(c)];
                 }

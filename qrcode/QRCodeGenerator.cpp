@@ -3,6 +3,7 @@
 #include "Encoder.h"
 #include "ErrorCorrectionLevel.h"
 #include "QRCode.h"
+#include "ScopeExit.h"
 
 TQRCodeGenerator::TQRCodeGenerator() = default;
 
@@ -67,12 +68,8 @@ void TQRCodeGenerator::Notify(const TGeneratorNotify& notification) {
     if (!notification) return;
     // Properties written by the notification are stored without a nested encoding. The
     // bracket closes also when the notification raises.
-    struct TBracket {
-        TQRCodeGenerator& Generator;
-        ~TBracket() { Generator.EndUpdate(false); }
-    };
     BeginUpdate();
-    const TBracket bracket{*this};
+    const TScopeExit bracket([this] { EndUpdate(false); });
     notification(*this);
 }
 

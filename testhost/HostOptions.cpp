@@ -105,6 +105,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, wchar_t** argv, std::wstri
             options.run = static_cast<int>(std::wcstol(value().c_str(), nullptr, 10));
         } else if (name == L"--config-dir") {
             options.configDir = value();
+        } else if (name == L"--old-config-dir") {
+            options.oldConfigDir = true;
         } else if (name == L"--no-unload") {
             options.unload = false;
         } else {

@@ -15,6 +15,8 @@
 //   --no-unload            exit without freeing the plugin library
 //   --config-dir PATH      folder named for plugin settings (NPPM_GETPLUGINSCONFIGDIR), made
 //                          at start if missing (default: plugins\Config beside the program)
+//   --old-config-dir       answer NPPM_GETPLUGINSCONFIGDIR without a buffer with 0, as editors
+//                          did before they told the length
 
 #include <optional>
 #include <string>
@@ -34,6 +36,7 @@ struct HostOptions {
     std::optional<int> run;
     bool unload = true;
     std::wstring configDir;
+    bool oldConfigDir = false;
 
     bool EncodesUtf8() const { return encodeUtf8.value_or(codePage == 65001); }
     // The version answer: major in the high word, the minor digits run together below.

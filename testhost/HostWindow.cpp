@@ -57,10 +57,12 @@ std::wstring PluginsConfigDir(const HostOptions& options) {
     return folder;
 }
 
-// As the editor answers: without a buffer the length; with one TRUE once copied, or 0 when
-// the buffer is too short.
+// As the editor answers: without a buffer the length (older editors: 0); with one TRUE once
+// copied, or 0 when the buffer is too short.
 LRESULT CopyConfigDir(WPARAM length, LPARAM buffer) {
-    if (buffer == 0) return static_cast<LRESULT>(host.configDir.size());
+    if (buffer == 0) {
+        return host.options->oldConfigDir ? 0 : static_cast<LRESULT>(host.configDir.size());
+    }
     if (host.configDir.size() >= length) return 0;
     wcscpy(reinterpret_cast<wchar_t*>(buffer), host.configDir.c_str());
     return TRUE;

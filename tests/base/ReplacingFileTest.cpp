@@ -9,36 +9,17 @@
 #include <vector>
 
 #include "ReplacingFile.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ReplacingFile : public ::testing::Test {
+class ReplacingFile : public ::testing::Test, public TTestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pixelgram-replacing-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "qr.out") << "old contents";
+    ReplacingFile() : TTestFolder("pixelgram-replacing-") {
+        std::ofstream(Path() / "qr.out") << "old contents";
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::u16string Name(const char* leaf) const { return (dir_ / leaf).u16string(); }
-    std::string Read(const char* leaf) const {
-        std::ifstream in(dir_ / leaf, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(ReplacingFile, UnfinishedFileLeavesTheOldOneAsItWas) {
@@ -66,7 +47,7 @@ TEST_F(ReplacingFile, CommitPutsTheNewFileInPlace) {
 
 TEST_F(ReplacingFile, FailuresRaiseNamingTheFileAndLeaveNothingBehind) {
     // A folder that does not exist; a folder standing under the chosen name.
-    fs::create_directories(dir_ / "taken" / "inside");
+    fs::create_directories(Path() / "taken" / "inside");
     for (const char* leaf : {"missing/qr.out", "taken"}) {
         try {
             TReplacingFile file(Name(leaf));
@@ -79,7 +60,7 @@ TEST_F(ReplacingFile, FailuresRaiseNamingTheFileAndLeaveNothingBehind) {
         }
     }
     EXPECT_EQ(Entries().size(), 2u);  // qr.out and the folder, nothing else
-    EXPECT_TRUE(fs::is_directory(dir_ / "taken" / "inside"));
+    EXPECT_TRUE(fs::is_directory(Path() / "taken" / "inside"));
 }
 
 }  // namespace

@@ -17,48 +17,12 @@
 #include "QRFormUnit.h"
 #include "QrPreviewForm.h"
 #include "QrSettings.h"
+#include "TestFolder.h"
 #include "WideText.h"
 
 namespace {
 
 std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
-// A folder of its own under the temporary folder, emptied and removed at the end.
-class TTempFolder {
-public:
-    TTempFolder() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH + 1, temp);
-        LARGE_INTEGER now{};
-        QueryPerformanceCounter(&now);
-        path_ = U16(std::wstring(temp) + L"pixelgram-settings-" +
-                    std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(now.QuadPart));
-        CreateDirectoryW(Wide(path_), nullptr);
-    }
-    ~TTempFolder() { Remove(path_); }
-    std::u16string Path(const std::u16string& name) const { return path_ + u"\\" + name; }
-
-private:
-    static void Remove(const std::u16string& folder) {
-        WIN32_FIND_DATAW entry{};
-        HANDLE find = FindFirstFileW(Wide(folder + u"\\*"), &entry);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::u16string name = U16(entry.cFileName);
-                if (name == u"." || name == u"..") continue;
-                const std::u16string path = folder + u"\\" + name;
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    Remove(path);
-                } else {
-                    DeleteFileW(Wide(path));
-                }
-            } while (FindNextFileW(find, &entry));
-            FindClose(find);
-        }
-        RemoveDirectoryW(Wide(folder));
-    }
-    std::u16string path_;
-};
 
 void WriteBytes(const std::u16string& file, const std::string& bytes) {
     HANDLE handle = CreateFileW(Wide(file), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -70,8 +34,9 @@ void WriteBytes(const std::u16string& file, const std::string& bytes) {
     ASSERT_EQ(written, bytes.size());
 }
 
-class QrSettings : public testing::Test {
+class QrSettings : public testing::Test, public TTestFolder {
 public:
+    QrSettings() : TTestFolder("pixelgram-settings-") {}
     void SetUp() override {
         Application.Initialize();
         Application.CaptureExceptions = true;
@@ -94,13 +59,15 @@ public:
                      reinterpret_cast<LPARAM>(list.Handle()));
     }
 
-    TTempFolder folder;
+    // A file or folder name in the test's folder.
+    std::u16string File(const std::u16string& leaf) const { return (Path() / leaf).u16string(); }
+
     int errors = 0;
 };
 
 TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
     // A folder name beyond the ANSI code page: the file must keep it.
-    const std::u16string saveFolder = folder.Path(u"\u041F\u0430\u043F\u043A\u0430 \u00E9");
+    const std::u16string saveFolder = File(u"\u041F\u0430\u043F\u043A\u0430 \u00E9");
     ASSERT_TRUE(CreateDirectoryW(Wide(saveFolder), nullptr));
     TCustomColors custom{};
     custom[0] = RGB(250, 240, 200);
@@ -138,8 +105,8 @@ TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
     expected.PreviewMaximized = true;
     ASSERT_TRUE(first->Settings() == expected);
 
-    const std::u16string file = QrSettingsFile(folder.Path(u""));
-    EXPECT_EQ(file, folder.Path(u"Pixelgram.ini"));
+    const std::u16string file = QrSettingsFile(Path().u16string());
+    EXPECT_EQ(file, File(u"Pixelgram.ini"));
     WriteQrSettings(file, first->Settings());
     EXPECT_TRUE(ReadQrSettings(file) == expected);
 
@@ -225,13 +192,14 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
          }},
         {"truncated in the heading", "[QR Co", none},
         {"binary", Noise(4096), none},
+        {"larger than any settings file", Ini("DotSize=7\r\n") + std::string(2 << 20, ' '), none},
         {"UTF-16 from another program", unicode, [](TQrSettings& s) { s.DotSize = 7; }},
     };
     int row = 0;
     for (const TDamagedFile& damaged : files) {
         SCOPED_TRACE(damaged.Name);
         // A name of its own for every file: nothing read before can be remembered.
-        const std::u16string file = folder.Path(u"damaged" + U16(std::to_wstring(++row)) + u".ini");
+        const std::u16string file = File(u"damaged" + U16(std::to_wstring(++row)) + u".ini");
         if (damaged.Bytes) WriteBytes(file, *damaged.Bytes);
         TQrSettings expected;
         damaged.Survives(expected);
@@ -240,7 +208,7 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
         EXPECT_EQ(form->Generator->EncodedText(), u"Hello");
     }
     // The editor's folder is gone: the defaults, and the next close makes it again.
-    const std::u16string missing = folder.Path(u"gone") + u"\\Pixelgram.ini";
+    const std::u16string missing = File(u"gone") + u"\\Pixelgram.ini";
     EXPECT_TRUE(OpenWith(missing)->Settings() == TQrSettings());
     TQrSettings settings;
     settings.DotSize = 3;
@@ -250,11 +218,11 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
 }
 
 TEST_F(QrSettings, AFileThatCannotBeWrittenRaisesASystemError) {
-    const std::u16string folderInTheWay = folder.Path(u"Pixelgram.ini");
+    const std::u16string folderInTheWay = File(u"Pixelgram.ini");
     ASSERT_TRUE(CreateDirectoryW(Wide(folderInTheWay), nullptr));
     const std::vector<std::u16string> files = {
         folderInTheWay,
-        folder.Path(u"two") + u"\\missing\\Pixelgram.ini",
+        File(u"two") + u"\\missing\\Pixelgram.ini",
     };
     for (const std::u16string& file : files) {
         EXPECT_THROW(WriteQrSettings(file, TQrSettings()), EOSError);

@@ -107,6 +107,7 @@ class Package(unittest.TestCase):
             self.assertTrue(self.zipped[name].strip(), f"{name} is empty")
             self.assertEqual(self.zipped[name], read(source), name)
             self.assertRegex(source, r"^/usr/share/(doc|common-licenses)/|/share/licenses/")
+            self.assertFalse(os.access(source, os.X_OK), f"{name} is a program, not a licence")
         # A copyright file that refers to a full text in the system's collection brings it.
         for name in shipped:
             text = self.zipped[name].decode("utf-8", "replace")

@@ -112,8 +112,7 @@ TEST(MaskPenalty, SelectMaskChoosesTheFirstLowestPenalty) {
     std::mt19937 random(5);
     int32_t ties = 0;
     for (int32_t trial = 0; trial < 120; ++trial) {
-        const int32_t version =
-            trial < 80 ? 1 + trial % 4 : 1 + static_cast<int32_t>(random() % 40);
+        const int32_t version = trial < 80 ? 1 + trial % 4 : trial - 79;  // then every version
         const int32_t size = 4 * version + 17;
         TErrorCorrectionLevel level;
         level.SetOrdinal(static_cast<uint8_t>(trial % 4));

@@ -55,7 +55,7 @@ TEST(MatrixUtil, FormatAndVersionWords) {
     for (uint8_t level = 0; level < 4; ++level) {
         for (int32_t mask = 0; mask < 8; ++mask) {
             TBitArray bits;
-            TMatrixUtil::FormatInfoBits(Level(level), mask, bits);
+            reference::FormatInfoBits(Level(level), mask, bits);
             EXPECT_EQ(BitString(bits), Bits(static_cast<uint32_t>(kFormatWords[level][mask]), 15));
             EXPECT_EQ(TMatrixUtil::FormatInfoWord(Level(level), mask), kFormatWords[level][mask]);
         }
@@ -226,11 +226,11 @@ TEST(MatrixUtil, PlacementStartsBottomRightGoingUp) {
     m.Clear(255);
     TMatrixUtil::EmbedFunctionPatterns(1, m);
     TMatrixUtil::EmbedFormatInfo(Level(0), 1, m);
-    TMatrixUtil::PlaceDataBits(bits, 1, m);  // mask 1 inverts the even rows
-    EXPECT_EQ(m.Get(20, 20), 0);             // 1, inverted (row 20 is even)
-    EXPECT_EQ(m.Get(19, 20), 1);             // 0, inverted
-    EXPECT_EQ(m.Get(20, 19), 1);             // 1
-    EXPECT_EQ(m.Get(19, 19), 1);             // 1
+    reference::PlaceDataBits(bits, 1, m);  // mask 1 inverts the even rows
+    EXPECT_EQ(m.Get(20, 20), 0);           // 1, inverted (row 20 is even)
+    EXPECT_EQ(m.Get(19, 20), 1);           // 0, inverted
+    EXPECT_EQ(m.Get(20, 19), 1);           // 1
+    EXPECT_EQ(m.Get(19, 19), 1);           // 1
     // The next column pair runs downwards from the first free row, 9 (odd: not inverted).
     EXPECT_EQ(m.Get(18, 9), 0);
     EXPECT_EQ(m.Get(18, 10), 1);  // a 0, inverted

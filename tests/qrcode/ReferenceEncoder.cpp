@@ -81,13 +81,41 @@ int32_t MaskPenalty(const TByteMatrix& m) {
     return RunPenalty(m) + BlockPenalty(m) + FinderLikePenalty(m) + DarkBalancePenalty(m);
 }
 
+void FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern, TBitArray& bits) {
+    const int32_t typeInfo = (ecLevel.Bits << 3) | maskPattern;
+    bits.AppendBits(static_cast<uint32_t>(typeInfo), 5);
+    bits.AppendBits(static_cast<uint32_t>(TMatrixUtil::BCHRemainder(typeInfo, 0x537)), 10);
+    TBitArray mask;
+    mask.AppendBits(0x5412, 15);
+    bits.XorBits(mask);
+}
+
+void PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern, TByteMatrix& matrix) {
+    const int32_t size = matrix.Width();
+    int32_t bitIndex = 0;
+    bool upwards = true;
+    for (int32_t right = size - 1; right > 0; right -= 2) {
+        if (right == 6) right = 5;  // the column pairs pass by the vertical timing pattern
+        for (int32_t i = 0; i < size; ++i) {
+            const int32_t y = upwards ? size - 1 - i : i;
+            for (int32_t x : {right, right - 1}) {
+                if (matrix.Get(x, y) != -1) continue;
+                bool bit = false;
+                if (bitIndex < dataBits.Size()) bit = dataBits.Get(bitIndex++);
+                matrix.SetBoolean(x, y, bit != TMatrixUtil::MaskCondition(maskPattern, x, y));
+            }
+        }
+        upwards = !upwards;
+    }
+}
+
 void BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                  int32_t versionNumber, int32_t maskPattern, TByteMatrix& matrix) {
     matrix.Clear(255);
     TMatrixUtil::EmbedFunctionPatterns(versionNumber, matrix);
     TMatrixUtil::EmbedFormatInfo(ecLevel, maskPattern, matrix);
     TMatrixUtil::EmbedVersionInfo(versionNumber, matrix);
-    TMatrixUtil::PlaceDataBits(dataBits, maskPattern, matrix);
+    PlaceDataBits(dataBits, maskPattern, matrix);
 }
 
 int32_t SelectMask(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,

@@ -20,6 +20,13 @@ int32_t FinderLikePenalty(const TByteMatrix& m);
 int32_t DarkBalancePenalty(const TByteMatrix& m);
 int32_t MaskPenalty(const TByteMatrix& m);
 
+// The 15-bit format word assembled in bit arrays: level indicator and mask, their BCH check
+// bits, exclusive-or 0x5412; appended to an empty bits, most significant bit first.
+void FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int32_t maskPattern, TBitArray& bits);
+// Fills the empty cells of matrix one at a time, in the zig-zag order of the data modules, with
+// the bits of dataBits (false after the last) inverted where the mask says so; a maskPattern
+// outside 0 to 7 inverts nothing.
+void PlaceDataBits(const TBitArray& dataBits, int32_t maskPattern, TByteMatrix& matrix);
 // Clear, function patterns, format and version information, then the data bits placed and
 // masked one cell at a time.
 void BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,

@@ -43,7 +43,7 @@ TEST(HostFrame, EntryPointsCommandTableAndMenu) {
     EXPECT_TRUE(host->WaitForLog("isUnicode 0xFFFFFFFF"));
     const auto log = host->Log();
     EXPECT_EQ(Count(log, "name=TestPlugin"), 1u);
-    EXPECT_EQ(Count(log, "count=7"), 1u);
+    EXPECT_EQ(Count(log, "count=8"), 1u);
     EXPECT_EQ(Count(log, "item 0 id=22000 check=0 shortcut=0 terminated=1 name=&Show form"), 1u);
     // A name of 70 units keeps its first 63 and a NUL.
     const std::string name =
@@ -175,6 +175,38 @@ TEST(HostFrame, VersionThresholds) {
         ASSERT_TRUE(host->Ready());
         EXPECT_EQ(host->WaitForDebug("TestPlugin: version"), "TestPlugin: " + row.report);
         EXPECT_TRUE(host->WaitForLog(row.toolbarMessage));
+    }
+}
+
+TEST(HostFrame, PluginsConfigFolderAsTheEditorNamesIt) {
+    const std::string folder = "C:\\users\\Public\\pixelgram-frame-config";
+    // Longer than MAX_PATH: only the length question makes room for it.
+    std::string deep = folder;
+    while (deep.size() <= MAX_PATH) deep += "\\nested-folder";
+    const struct {
+        std::vector<std::wstring> args;
+        std::string report;
+    } rows[] = {
+        {{}, ""},  // beside the program, made by the editor
+        {{L"--config-dir", std::wstring(folder.begin(), folder.end())}, folder},
+        {{L"--config-dir", std::wstring(deep.begin(), deep.end())}, deep},
+        {{L"--old-config-dir", L"--config-dir", std::wstring(folder.begin(), folder.end())},
+         folder},
+        {{L"--old-config-dir", L"--config-dir", std::wstring(deep.begin(), deep.end())}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.report);
+        std::vector<std::wstring> args = row.args;
+        args.insert(args.end(), {L"--run", L"7"});
+        auto host = StartHost(args);
+        ASSERT_TRUE(host->Ready());
+        const auto line = host->WaitForDebug("TestPlugin: config");
+        ASSERT_TRUE(line);
+        if (row.args.empty()) {
+            EXPECT_NE(line->find("\\plugins\\Config]"), std::string::npos) << *line;
+        } else {
+            EXPECT_EQ(*line, "TestPlugin: config [" + row.report + "]");
+        }
     }
 }
 

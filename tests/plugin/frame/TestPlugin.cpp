@@ -94,6 +94,7 @@ public:
         AddCommand(u"S&election", CommandRoutine<&TTestPlugin::ReportSelection>);
         AddCommand(u"&Theming", CommandRoutine<&TTestPlugin::Theming>);
         AddCommand(u"&Escaping error", CommandRoutine<&TTestPlugin::EscapingError>);
+        AddCommand(u"&Config folder", CommandRoutine<&TTestPlugin::ReportConfigDir>);
         Trace("created");
     }
     ~TTestPlugin() override {
@@ -145,6 +146,11 @@ public:
     void ReportVersions() {
         Trace("version %u at8.0=%d at8.400=%d at8.540=%d", GetHostVersion(),
               NppVersionAtLeast(8, 0), NppVersionAtLeast(8, 400), NppVersionAtLeast(8, 540));
+    }
+
+    void ReportConfigDir() {
+        const std::u16string folder = GetPluginsConfigDir();
+        Trace("config [%s]", std::string(folder.begin(), folder.end()).c_str());
     }
 
     void ReportSelection() {

@@ -10,6 +10,7 @@
 #include "BmpFile.h"
 #include "JpegFile.h"
 #include "ReplacingFile.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -33,31 +34,12 @@ struct TPicture {
     TPixelView TopDown() const { return {Width, Height, Bytes.data(), Width * 4}; }
 };
 
-class ImageFiles : public ::testing::Test {
+class ImageFiles : public ::testing::Test, public TTestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pixelgram-files-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::u16string Name(const char* leaf) const { return (dir_ / leaf).u16string(); }
+    ImageFiles() : TTestFolder("pixelgram-files-") {}
     std::vector<uint8_t> Read(const char* leaf) const {
-        std::ifstream in(dir_ / leaf, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return TTestFolder::Read<std::vector<uint8_t>>(leaf);
     }
-    // Every entry of the folder, so tests can see that nothing was left behind.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-    fs::path dir_;
 };
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
@@ -106,7 +88,7 @@ TEST_F(ImageFiles, BottomUpSourceGivesTheSameFile) {
 }
 
 TEST_F(ImageFiles, SavingReplacesAnExistingFile) {
-    { std::ofstream(dir_ / "a.bmp") << "old contents"; }
+    { std::ofstream(Path() / "a.bmp") << "old contents"; }
     SaveBmpFile(Name("a.bmp"), TPicture(2, 2).TopDown());
     EXPECT_EQ(Read("a.bmp").size(), 54u + 8 * 2);
     EXPECT_EQ(Entries(), std::vector<std::string>{"a.bmp"});
@@ -117,7 +99,7 @@ TEST_F(ImageFiles, FailedSavesLeaveNothingBehindAndReportTheFile) {
     // A folder that does not exist: the file cannot be created.
     EXPECT_THROW(SaveBmpFile(Name("missing/a.bmp"), picture.TopDown()), EFileWriteError);
     // A folder stands under the chosen name: the finished file cannot be put in its place.
-    fs::create_directories(dir_ / "taken.jpg" / "inside");
+    fs::create_directories(Path() / "taken.jpg" / "inside");
     try {
         SaveJpegFile(Name("taken.jpg"), picture.TopDown());
         ADD_FAILURE() << "saving over a folder succeeded";
@@ -125,7 +107,7 @@ TEST_F(ImageFiles, FailedSavesLeaveNothingBehindAndReportTheFile) {
         EXPECT_NE(e.Message().find(u"taken.jpg"), std::u16string::npos);
     }
     EXPECT_EQ(Entries(), std::vector<std::string>{"taken.jpg"});
-    EXPECT_TRUE(fs::is_directory(dir_ / "taken.jpg" / "inside"));
+    EXPECT_TRUE(fs::is_directory(Path() / "taken.jpg" / "inside"));
 }
 
 TEST_F(ImageFiles, PicturesBeyondTheFormatsLimitsAreRefusedBeforeWriting) {

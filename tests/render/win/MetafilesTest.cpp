@@ -14,6 +14,7 @@
 #include "ImageCompare.h"
 #include "MakeQRBitmap.h"
 #include "Metafiles.h"
+#include "TestFolder.h"
 #include "TestGrid.h"
 #include "WinGuards.h"
 
@@ -26,11 +27,10 @@ struct TScreenCaps {
 };
 
 TScreenCaps ScreenCaps() {
-    const HDC screen = GetDC(nullptr);
-    const TScreenCaps caps{GetDeviceCaps(screen, HORZSIZE), GetDeviceCaps(screen, VERTSIZE),
-                           GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
-    ReleaseDC(nullptr, screen);
-    return caps;
+    const TScreenDC screen;
+    const HDC dc = screen.Handle();
+    return {GetDeviceCaps(dc, HORZSIZE), GetDeviceCaps(dc, VERTSIZE), GetDeviceCaps(dc, HORZRES),
+            GetDeviceCaps(dc, VERTRES)};
 }
 
 ENHMETAHEADER HeaderOf(HENHMETAFILE metafile) {
@@ -231,28 +231,11 @@ TEST(MakeQRMetafile, RecordingIsHandedOverAlsoWhenDrawingRaises) {
     EXPECT_EQ(RecordCounts(metafile.Handle())[EMR_BITBLT], 1 + 10);
 }
 
-class MetafileSaving : public ::testing::Test {
+class MetafileSaving : public ::testing::Test, public TTestFolder {
 protected:
+    MetafileSaving() : TTestFolder("pixelgram-emf-") {}
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pixelgram-emf-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         MakeQRMetafile(metafile_, 10, TTestGrid::Random(29, 6), clWhite, clBlack, qdmRegion, 0);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::u16string Name(const char* leaf) const { return (dir_ / leaf).u16string(); }
-    std::string Read(const char* leaf) const {
-        std::ifstream in(dir_ / leaf, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
-            names.push_back(e.path().filename().string());
-        return names;
     }
     // Saves and collects what was reported.
     bool Save(const TMetafile& metafile, const std::u16string& name) {
@@ -262,18 +245,17 @@ protected:
             });
     }
 
-    fs::path dir_;
     TMetafile metafile_;
     std::vector<std::pair<std::u16string, std::u16string>> reports_;
 };
 
 TEST_F(MetafileSaving, WritesAFileThatReadsBackAsTheSameMetafile) {
-    { std::ofstream(dir_ / "qr.emf") << "old contents"; }
+    { std::ofstream(Path() / "qr.emf") << "old contents"; }
     ASSERT_TRUE(Save(metafile_, Name("qr.emf")));
     EXPECT_TRUE(reports_.empty());
     EXPECT_EQ(Entries(), std::vector<std::string>{"qr.emf"});
 
-    const TEnhMetaFileHandle read(GetEnhMetaFileW((dir_ / "qr.emf").wstring().c_str()));
+    const TEnhMetaFileHandle read(GetEnhMetaFileW((Path() / "qr.emf").wstring().c_str()));
     ASSERT_NE(read, nullptr);
     const ENHMETAHEADER saved = HeaderOf(read.get()), original = HeaderOf(metafile_.Handle());
     EXPECT_EQ(saved.rclFrame.right, original.rclFrame.right);
@@ -291,7 +273,7 @@ TEST_F(MetafileSaving, EmptyMetafileWritesNothingAndSaysNothing) {
 
 TEST_F(MetafileSaving, FailureIsReportedNotRaisedAndLeavesEverythingAsItWas) {
     // A folder that does not exist; a folder standing under the chosen name.
-    fs::create_directories(dir_ / "taken.emf" / "inside");
+    fs::create_directories(Path() / "taken.emf" / "inside");
     for (const char* leaf : {"missing\\qr.emf", "taken.emf"}) {
         reports_.clear();
         bool written = true;
@@ -302,7 +284,7 @@ TEST_F(MetafileSaving, FailureIsReportedNotRaisedAndLeavesEverythingAsItWas) {
         EXPECT_FALSE(reports_[0].first.empty());
     }
     EXPECT_EQ(Entries(), std::vector<std::string>{"taken.emf"});
-    EXPECT_TRUE(fs::is_directory(dir_ / "taken.emf" / "inside"));
+    EXPECT_TRUE(fs::is_directory(Path() / "taken.emf" / "inside"));
 }
 
 }  // namespace

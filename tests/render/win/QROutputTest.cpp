@@ -18,6 +18,7 @@
 #include "QRCodeGenerator.h"
 #include "QROutput.h"
 #include "RenderErrors.h"
+#include "TestFolder.h"
 #include "TestGrid.h"
 
 namespace fs = std::filesystem;
@@ -126,27 +127,15 @@ void ReadClipboardDib(TRasterBitmap& out) {
     ASSERT_NE(data, nullptr);
 }
 
-class QROutput : public ::testing::Test {
+class QROutput : public ::testing::Test, public TTestFolder {
 protected:
+    QROutput() : TTestFolder("pixelgram-output-") {}
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pixelgram-output-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         generator_.SetQuietZone(4);
         generator_.SetData(u"Pixelgram");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    bool Empty() const { return fs::is_empty(Path()); }
 
-    std::u16string Name(const char* leaf) const { return (dir_ / leaf).u16string(); }
-    std::string Read(const char* leaf) const {
-        std::ifstream in(dir_ / leaf, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    bool Empty() const { return fs::is_empty(dir_); }
-
-    fs::path dir_;
     TQRCodeGenerator generator_;
 };
 
@@ -188,7 +177,7 @@ TEST_F(QROutput, EveryFormatHasTheBitmapsSizeAndPixels) {
 
         ASSERT_TRUE(SaveQRCodeAsEmf(Name("qr.emf"), grid, options));
         TMetafile read;
-        read.SetHandle(TEnhMetaFileHandle(GetEnhMetaFileW((dir_ / "qr.emf").wstring().c_str())));
+        read.SetHandle(TEnhMetaFileHandle(GetEnhMetaFileW((Path() / "qr.emf").wstring().c_str())));
         EXPECT_EQ(read.Width(), t.Pixels);
         EXPECT_EQ(read.Height(), t.Pixels);
     }
@@ -234,11 +223,11 @@ TEST_F(QROutput, PictureTooLargeToBuildWritesAndCopiesNothing) {
     // Version 40 at dot size 100: 37,700 pixels square, beyond what a bitmap may hold.
     const TTestGrid grid(377, 377, true);
     const TQROutputOptions options{100, clWhite, clBlack, 0, qdmRegion};
-    { std::ofstream(dir_ / "old.bmp") << "old contents"; }
+    { std::ofstream(Path() / "old.bmp") << "old contents"; }
     EXPECT_THROW(SaveQRCodeAsBmp(Name("qr.bmp"), grid, options), EPictureTooLarge);
     EXPECT_THROW(SaveQRCodeAsJpeg(Name("qr.jpg"), grid, options), EPictureTooLarge);
     EXPECT_THROW(SaveQRCodeAsBmp(Name("old.bmp"), grid, options), EPictureTooLarge);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path()), fs::directory_iterator()), 1);
     EXPECT_EQ(Read("old.bmp"), "old contents");
 
     PutTextOnClipboard(L"kept");
