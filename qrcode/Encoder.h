@@ -7,6 +7,7 @@
 // alphanumeric, ISO-8859-1, UTF-8, UTF-8 with byte-order mark. Any other value is byte mode
 // with no conversion of this class's own (subclasses add theirs).
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,9 +80,12 @@ public:
     static int32_t BlockPenalty(const TByteMatrix& matrix);
     static int32_t FinderLikePenalty(const TByteMatrix& matrix);
     static int32_t DarkBalancePenalty(const TByteMatrix& matrix);
-    // The same on the matrix held as module lines, as the mask choice holds its trials.
+    // The same on the matrix held as module lines, as the mask choice holds its trials. With a
+    // bound, the sum stops as soon as it reaches the bound: the result is the penalty when that
+    // is below the bound, otherwise a value of at least the bound.
     template <int32_t N>
-    static int32_t MaskPenalty(const module_lines::TModuleLines<N>& lines);
+    static int32_t MaskPenalty(const module_lines::TModuleLines<N>& lines,
+                               int32_t bound = INT32_MAX);
     template <int32_t N>
     static int32_t RunPenalty(const module_lines::TModuleLines<N>& lines);
     template <int32_t N>

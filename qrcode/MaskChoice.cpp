@@ -145,7 +145,8 @@ int32_t SelectMaskOf(const symbol_layout::TLayout& layout, const TBitArray& data
     int32_t best = -1;
     for (int32_t mask = 0; mask < 8; ++mask) {
         trials.Build(ecLevel, mask, trial);
-        const int32_t penalty = TEncoder::MaskPenalty(trial);
+        // A trial that reaches the lowest penalty so far cannot win: its sum may stop there.
+        const int32_t penalty = TEncoder::MaskPenalty(trial, minPenalty);
         if (penalty < minPenalty) {  // on a tie the lower mask stays
             minPenalty = penalty;
             best = mask;

@@ -123,15 +123,21 @@ int32_t TEncoder::DarkBalancePenalty(const TModuleLines<N>& m) {
 }
 
 template <int32_t N>
-int32_t TEncoder::MaskPenalty(const TModuleLines<N>& m) {
-    return RunPenalty(m) + BlockPenalty(m) + FinderLikePenalty(m) + DarkBalancePenalty(m);
+int32_t TEncoder::MaskPenalty(const TModuleLines<N>& m, int32_t bound) {
+    // No rule subtracts, so a sum that has reached the bound stays there: the rules that
+    // cost least for the points they usually give come first.
+    int32_t penalty = BlockPenalty(m);
+    if (penalty < bound) penalty += RunPenalty(m);
+    if (penalty < bound) penalty += FinderLikePenalty(m);
+    if (penalty < bound) penalty += DarkBalancePenalty(m);
+    return penalty;
 }
 
 // For the lines of the three symbol sizes, up to 64, 128 and 192 modules, as the mask choice
 // holds them.
-template int32_t TEncoder::MaskPenalty(const TModuleLines<1>&);
-template int32_t TEncoder::MaskPenalty(const TModuleLines<2>&);
-template int32_t TEncoder::MaskPenalty(const TModuleLines<3>&);
+template int32_t TEncoder::MaskPenalty(const TModuleLines<1>&, int32_t);
+template int32_t TEncoder::MaskPenalty(const TModuleLines<2>&, int32_t);
+template int32_t TEncoder::MaskPenalty(const TModuleLines<3>&, int32_t);
 
 int32_t TEncoder::MaskPenalty(const TByteMatrix& matrix) {
     return WithLines(matrix, [](const auto& lines) { return MaskPenalty(lines); });

@@ -11,11 +11,11 @@
 #include "ByteMatrix.h"
 #include "ErrorCorrectionLevel.h"
 
-// What the eight trial builds of one symbol share: everything but the mask and the format
-// information. Cells (the caller's matrix) holds the function patterns, the version
-// information and the unmasked data bits, the format cells reserved; IsData marks the cells
-// that a mask inverts, row by row (1 for a data cell). IsData belongs to the version's
-// layout, made once, and is set by TMatrixUtil::PrepareUnmasked.
+// A symbol built but for the mask and the format information. Cells (the caller's matrix)
+// holds the function patterns, the version information and the unmasked data bits, the
+// format cells reserved; IsData marks the cells that a mask inverts, row by row (1 for a data
+// cell). IsData belongs to the version's layout, made once, and is set by
+// TMatrixUtil::PrepareUnmasked.
 struct TUnmaskedSymbol {
     explicit TUnmaskedSymbol(TByteMatrix& cells) : Cells(cells) {}
     bool IsDataCell(int32_t x, int32_t y) const {
@@ -40,11 +40,10 @@ public:
     void BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& ecLevel,
                      int32_t versionNumber, int32_t maskPattern, TByteMatrix& matrix);
 
-    // The build in two halves, so that trying all masks does the shared work once.
-    // PrepareUnmasked copies the version's layout, made once per version from the steps
-    // below, and places the bits in its data cells. ApplyMask inverts the data cells where
-    // the mask says so and writes the format information; given the symbol's own cells, it
-    // masks them in place, which spends the symbol.
+    // The build in two halves. PrepareUnmasked copies the version's layout, made once per
+    // version from the steps below, and places the bits in its data cells. ApplyMask inverts
+    // the data cells where the mask says so and writes the format information; given the
+    // symbol's own cells, it masks them in place, which spends the symbol.
     void PrepareUnmasked(const TBitArray& dataBits, int32_t versionNumber, TUnmaskedSymbol& symbol);
     void ApplyMask(const TUnmaskedSymbol& symbol, const TErrorCorrectionLevel& ecLevel,
                    int32_t maskPattern, TByteMatrix& matrix);
