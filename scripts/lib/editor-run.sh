@@ -12,7 +12,7 @@ pixelgram_editor_prefix() {
       >/dev/null 2>&1 || return 1
   fi
   # The Wine server that the next program starts inherits its CPU; not this one's.
-  WINEPREFIX="$1" "$pixelgram_wineserver" -k 2>/dev/null || true  # none may be running
+  WINEPREFIX="$1" "$pixelgram_wineserver" -k 2>/dev/null || true
   return 0
 }
 
