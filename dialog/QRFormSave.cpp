@@ -1,5 +1,5 @@
-// The QR dialog's output: saving the symbol as a BMP, EMF or JPEG file, copying it to the
-// clipboard, and the enlarged preview.
+// The QR dialog's output: saving the symbol as a BMP, EMF, JPEG, PNG or SVG file, copying it to
+// the clipboard, and the enlarged preview.
 #include "QRFormUnit.h"
 #include "QrPreviewForm.h"
 #include "SaveRules.h"
@@ -64,6 +64,12 @@ void TQrForm::btnSaveToFileClick(const void*) {
             break;
         case TSaveFormat::sfJpeg:
             SaveQRCodeAsJpeg(fileName, grid, options);
+            break;
+        case TSaveFormat::sfPng:
+            SaveQRCodeAsPng(fileName, grid, options);
+            break;
+        case TSaveFormat::sfSvg:
+            SaveQRCodeAsSvg(fileName, grid, options);
             break;
         case TSaveFormat::sfEmf: {
             const auto report = [owner](const std::u16string& text, const std::u16string& caption) {

@@ -11,7 +11,8 @@ std::u16string UnsupportedTypeText(std::u16string_view fileName) {
     text += fileName;
     text +=
         u"\": this type of file is not supported.\r\n\r\n"
-        u"Choose a name ending in .bmp (bitmap), .emf (metafile), .jpg or .jpeg (JPEG).";
+        u"Choose a name ending in .bmp (bitmap), .emf (metafile), .jpg or .jpeg (JPEG), "
+        u".png (PNG image) or .svg (SVG image).";
     return text;
 }
 
@@ -44,6 +45,10 @@ std::u16string ExtensionForFilterIndex(int filterIndex) {
             return u".emf";
         case 3:
             return u".jpg";
+        case 4:
+            return u".png";
+        case 5:
+            return u".svg";
         default:
             return {};
     }
@@ -52,9 +57,16 @@ std::u16string ExtensionForFilterIndex(int filterIndex) {
 TSaveFormat FormatOfExtension(std::u16string_view extension, std::u16string_view filter) {
     if (extension == u".bmp") return TSaveFormat::sfBmp;
     if (extension == u".emf") return TSaveFormat::sfEmf;
+    if (extension == u".png") return TSaveFormat::sfPng;
+    if (extension == u".svg") return TSaveFormat::sfSvg;
     const size_t jpeg = filter.find(u"JPEG");
     if (extension.empty() || jpeg == std::u16string_view::npos) return TSaveFormat::sfNone;
-    const std::u16string_view jpegPatterns = filter.substr(jpeg + 4);
+    // The entry's description and its patterns: up to the second "|" after "JPEG".
+    std::u16string_view jpegPatterns = filter.substr(jpeg + 4);
+    const size_t patterns = jpegPatterns.find(u'|');
+    const size_t next =
+        patterns == std::u16string_view::npos ? patterns : jpegPatterns.find(u'|', patterns + 1);
+    jpegPatterns = jpegPatterns.substr(0, next);
     return jpegPatterns.find(extension) != std::u16string_view::npos ? TSaveFormat::sfJpeg
                                                                      : TSaveFormat::sfNone;
 }

@@ -1,18 +1,26 @@
 #include "MakeQRBitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "DrawQRCode.h"
 #include "RasterCanvas.h"
+#include "RenderErrors.h"
 
-void MakeQRBitmap(TRasterBitmap& bitmap, int32_t dotSize, const TModuleGrid& grid,
-                  TColor background, TColor foreground, int32_t cornerThickness) {
-    // In 64 bits: the largest grid at the largest dot size is 37,700 pixels square, whose
-    // byte count wraps 32 bits. SetSize refuses what it cannot hold.
+TPictureSize QRPictureSize(int32_t dotSize, const TModuleGrid& grid, int32_t cornerThickness) {
     const int64_t margin = 2 * int64_t{std::max(cornerThickness, 0)};
     const int64_t width = int64_t{dotSize} * grid.Columns() + margin;
     const int64_t height = int64_t{dotSize} * grid.Rows() + margin;
-    bitmap.SetSize(width, height);
+    if (width > INT32_MAX || height > INT32_MAX) throw EPictureTooLarge(width, height);
+    return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+void MakeQRBitmap(TRasterBitmap& bitmap, int32_t dotSize, const TModuleGrid& grid,
+                  TColor background, TColor foreground, int32_t cornerThickness) {
+    // The largest grid at the largest dot size is 37,700 pixels square, whose byte count wraps
+    // 32 bits: SetSize counts in 64 bits and refuses what it cannot hold.
+    const TPictureSize size = QRPictureSize(dotSize, grid, cornerThickness);
+    bitmap.SetSize(size.Width, size.Height);
 
     TRasterCanvas canvas(bitmap);
     canvas.SetBrushColor(background);

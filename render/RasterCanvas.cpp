@@ -3,46 +3,21 @@
 #include <algorithm>
 #include <vector>
 
+#include "CanvasParts.h"
+
 namespace {
 
-// The rectangles of a region; they may overlap, and a solid fill of each one paints exactly
-// their union.
-class TRasterRegion final : public TCanvasRegion {
-public:
-    TRasterRegion(TRasterCanvas& canvas, const TRect& rect) : canvas_(canvas), rects_{rect} {}
-    void Unite(const TRect& rect) override { rects_.push_back(rect); }
-    void Fill() override {
-        if (canvas_.BrushStyle() == bsClear) return;
-        for (const TRect& r : rects_) canvas_.Paint(r, canvas_.BrushColor());
-    }
-
-private:
-    TRasterCanvas& canvas_;
-    std::vector<TRect> rects_;
-};
-
-class TRasterSmallBitmap final : public TCanvasBitmap {
+class TRasterSmallBitmap final : public TColorBitmap {
 public:
     TRasterSmallBitmap(TRasterCanvas& canvas, int32_t width, int32_t height, bool monochrome)
-        : canvas_(canvas),
-          width_(std::max(width, 0)),
-          height_(std::max(height, 0)),
-          monochrome_(monochrome),
-          colors_(static_cast<size_t>(width_) * static_cast<size_t>(height_), clBlack) {}
-
-    int32_t Width() const override { return width_; }
-    int32_t Height() const override { return height_; }
-    void SetPixel(int32_t x, int32_t y, TColor color) override {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-        if (monochrome_) color = IsNearerWhite(color) ? clWhite : clBlack;
-        colors_[Index(x, y)] = color & 0xFFFFFF;
-    }
+        : TColorBitmap(width, height, monochrome), canvas_(canvas) {}
 
     // Nearest neighbour: target pixel i of n takes source pixel i * size / n.
     void StretchDraw(const TRect& target) const override {
         const int64_t tw = target.Width();
         const int64_t th = target.Height();
-        if (tw <= 0 || th <= 0 || width_ == 0 || height_ == 0) return;
+        const int32_t width = Width(), height = Height();
+        if (tw <= 0 || th <= 0 || width == 0 || height == 0) return;
         TRasterBitmap& bitmap = canvas_.Bitmap();
         const int32_t x0 = std::max(target.Left, 0);
         const int32_t x1 = std::min(target.Right, bitmap.Width());
@@ -52,14 +27,14 @@ public:
         std::vector<int32_t> sourceX(static_cast<size_t>(x1 - x0));
         for (int32_t x = x0; x < x1; ++x)
             sourceX[static_cast<size_t>(x - x0)] =
-                static_cast<int32_t>((x - int64_t{target.Left}) * width_ / tw);
-        std::vector<uint32_t> sourceRow(static_cast<size_t>(width_));
+                static_cast<int32_t>((x - int64_t{target.Left}) * width / tw);
+        std::vector<uint32_t> sourceRow(static_cast<size_t>(width));
         int32_t lastY = -1;
         for (int32_t y = y0; y < y1; ++y) {
-            const auto sy = static_cast<int32_t>((y - int64_t{target.Top}) * height_ / th);
+            const auto sy = static_cast<int32_t>((y - int64_t{target.Top}) * height / th);
             if (sy != lastY) {
-                for (int32_t x = 0; x < width_; ++x)
-                    sourceRow[static_cast<size_t>(x)] = ColorToPixel(colors_[Index(x, sy)]);
+                for (int32_t x = 0; x < width; ++x)
+                    sourceRow[static_cast<size_t>(x)] = ColorToPixel(Color(x, sy));
                 lastY = sy;
             }
             uint32_t* row = bitmap.Pixels() + static_cast<size_t>(y) * bitmap.Width();
@@ -69,15 +44,7 @@ public:
     }
 
 private:
-    size_t Index(int32_t x, int32_t y) const {
-        return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-    }
-
     TRasterCanvas& canvas_;
-    int32_t width_;
-    int32_t height_;
-    bool monochrome_;
-    std::vector<TColor> colors_;
 };
 
 }  // namespace
@@ -101,7 +68,8 @@ void TRasterCanvas::FillRect(const TRect& rect) {
 }
 
 std::unique_ptr<TCanvasRegion> TRasterCanvas::CreateRectRegion(const TRect& rect) {
-    return std::make_unique<TRasterRegion>(*this, rect);
+    return std::make_unique<TRectListRegion>(
+        *this, rect, [this](const TRect& r, TColor color) { Paint(r, color); });
 }
 
 std::unique_ptr<TCanvasBitmap> TRasterCanvas::CreateBitmap(int32_t width, int32_t height,

@@ -245,10 +245,13 @@ void RunControl(const std::wstring& line) {
         in >> msg >> wParam >> lParam;
         const LRESULT result = host.plugin->messageProc(msg, wParam, lParam);
         HostLog("messageProc %u -> %lld", msg, static_cast<long long>(result));
-    } else if (verb == L"save-clipboard") {
+    } else if (verb == L"save-clipboard" || verb == L"save-clipboard-png" ||
+               verb == L"save-clipboard-metafile") {
         std::wstring path;
         std::getline(in >> std::ws, path);
-        const std::string error = SaveClipboardBitmap(path);
+        const std::string error = verb == L"save-clipboard-png"        ? SaveClipboardPng(path)
+                                  : verb == L"save-clipboard-metafile" ? SaveClipboardMetafile(path)
+                                                                       : SaveClipboardBitmap(path);
         if (error.empty()) {
             HostLog("paste saved");
         } else {

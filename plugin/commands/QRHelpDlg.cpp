@@ -30,6 +30,10 @@ constexpr TCredit kCredits[] = {
      u"Independent JPEG Group",
      u"Copyright (C) the libjpeg-turbo project, the Independent JPEG Group and others; IJG "
      u"licence, Modified (3-clause) BSD licence, zlib licence (SIMD extensions)"},
+    {u"libpng, linked in",
+     u"Copyright (C) 1995-2022 The PNG Reference Library Authors (Cosmin Truta, Glenn "
+     u"Randers-Pehrson and others); PNG Reference Library License version 2"},
+    {u"zlib, linked in", u"Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler; zlib licence"},
 };
 
 std::u16string FromAscii(const char* text) {

@@ -1,7 +1,9 @@
 #include "Clipboard.h"
 
 #include <cstring>
+#include <optional>
 
+#include "Metafiles.h"
 #include "RenderErrors.h"
 #include "WinGuards.h"
 
@@ -51,19 +53,63 @@ TGlobalMemory PackDib(const TRasterBitmap& bitmap) {
     return memory;
 }
 
+// The bytes in movable global memory, as the clipboard takes registered formats.
+TGlobalMemory CopyBytes(const std::vector<uint8_t>& bytes, const TRasterBitmap& bitmap) {
+    TGlobalMemory memory(bytes.size());
+    if (!memory.Handle()) throw EPictureTooLarge(bitmap.Width(), bitmap.Height());
+    const TGlobalLock lock(memory.Handle());
+    if (!lock.Data()) throw EPictureTooLarge(bitmap.Width(), bitmap.Height());
+    std::memcpy(lock.Data(), bytes.data(), bytes.size());
+    return memory;
+}
+
+// Hands the data to the open clipboard, which owns it from then on.
+void Place(UINT format, HANDLE data) {
+    if (!SetClipboardData(format, data)) {
+        // No half picture stays behind: some programs would paste one format, some another.
+        EmptyClipboard();
+        throw EClipboardError(u"The clipboard did not take the picture.");
+    }
+}
+
 }  // namespace
 
-void CopyBitmapToClipboard(const TRasterBitmap& bitmap, HWND owner) {
-    if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+void CopyPictureToClipboard(const TClipboardPicture& picture, HWND owner) {
+    if (picture.Bitmap.Width() <= 0 || picture.Bitmap.Height() <= 0)
         throw EClipboardError(u"There is no picture to copy.");
-    TGlobalMemory dib = PackDib(bitmap);
+    // Everything is prepared before the clipboard is touched, so that a failure here keeps
+    // what the clipboard had.
+    TGlobalMemory dib = PackDib(picture.Bitmap);
+    std::optional<TGlobalMemory> png;
+    UINT pngFormat = 0;
+    if (!picture.Png.empty()) {
+        png.emplace(CopyBytes(picture.Png, picture.Bitmap));
+        pngFormat = RegisterClipboardFormatW(L"PNG");
+        if (pngFormat == 0) throw EClipboardError(u"Cannot register the PNG clipboard format.");
+    }
+    TEnhMetaFileHandle metafile;
+    if (picture.Metafile) {
+        metafile.reset(CopyEnhMetaFileW(picture.Metafile, nullptr));
+        if (!metafile) throw EClipboardError(u"Cannot copy the metafile for the clipboard.");
+    }
 
     const TWindowHandle ownWindow(owner == nullptr ? CreateMessageWindow() : TWindowHandle());
     if (!owner) owner = ownWindow.get();
     const TOpenClipboard clipboard(owner);
     if (!clipboard.IsOpen()) throw EClipboardError(u"Cannot open the clipboard.");
     if (!EmptyClipboard()) throw EClipboardError(u"Cannot empty the clipboard.");
-    if (!SetClipboardData(CF_DIB, dib.Handle()))
-        throw EClipboardError(u"The clipboard did not take the picture.");
-    dib.Release();  // the clipboard owns it now
+    Place(CF_DIB, dib.Handle());
+    dib.Release();
+    if (png) {
+        Place(pngFormat, png->Handle());
+        png->Release();
+    }
+    if (metafile) {
+        Place(CF_ENHMETAFILE, metafile.get());
+        (void)metafile.release();
+    }
+}
+
+void CopyBitmapToClipboard(const TRasterBitmap& bitmap, HWND owner) {
+    CopyPictureToClipboard({bitmap, {}, nullptr}, owner);
 }

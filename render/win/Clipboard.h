@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "Exception.h"
 #include "RasterBitmap.h"
 
@@ -13,10 +16,21 @@ public:
     const char* ClassName() const noexcept override { return "EClipboardError"; }
 };
 
-// Replaces the clipboard's contents with the bitmap as a device-independent bitmap (CF_DIB,
-// 24 bits per pixel, bottom-up), from which the system offers CF_BITMAP and CF_DIBV5 to
-// programs that paste. owner becomes the clipboard's owner; without one a hidden window of
-// our own takes that part. The picture is prepared before the clipboard is touched: when
-// there is no memory for it, EPictureTooLarge is raised and the clipboard keeps what it had.
-// Raises EClipboardError when the clipboard cannot be opened or refuses the data.
+// One picture in the formats that programs paste.
+struct TClipboardPicture {
+    const TRasterBitmap& Bitmap;
+    const std::vector<uint8_t>& Png;  // a PNG file's bytes; empty for none
+    HENHMETAFILE Metafile = nullptr;  // copied for the clipboard; null for none
+};
+
+// Replaces the clipboard's contents, in one opening, with the bitmap as a device-independent
+// bitmap (CF_DIB, 24 bits per pixel, bottom-up; the system offers CF_BITMAP and CF_DIBV5 from
+// it), the PNG bytes under the registered format "PNG", and the metafile as CF_ENHMETAFILE.
+// owner becomes the clipboard's owner; without one a hidden window of our own takes that part.
+// Everything is prepared before the clipboard is touched: when there is no memory for it,
+// EPictureTooLarge is raised and the clipboard keeps what it had. Raises EClipboardError when
+// the clipboard cannot be opened, or when it refuses a format, after which it is left empty
+// rather than holding part of the picture.
+void CopyPictureToClipboard(const TClipboardPicture& picture, HWND owner = nullptr);
+// The bitmap alone.
 void CopyBitmapToClipboard(const TRasterBitmap& bitmap, HWND owner = nullptr);

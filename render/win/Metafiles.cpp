@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "RenderErrors.h"
+#include "MakeQRBitmap.h"
 #include "ReplacingFile.h"
 #include "WideText.h"
 
@@ -199,11 +199,7 @@ TMetafileCanvas::~TMetafileCanvas() {
 void MakeQRMetafile(TMetafile& metafile, int32_t dotSize, const TModuleGrid& grid,
                     TColor background, TColor foreground, TQRDrawMode mode,
                     int32_t cornerThickness) {
-    const int64_t margin = 2 * int64_t{std::max(cornerThickness, 0)};
-    const int64_t width = int64_t{dotSize} * grid.Columns() + margin;
-    const int64_t height = int64_t{dotSize} * grid.Rows() + margin;
-    if (width > INT32_MAX || height > INT32_MAX) throw EPictureTooLarge(width, height);
-    const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+    const auto [w, h] = QRPictureSize(dotSize, grid, cornerThickness);
 
     metafile.SetWidth(w);
     metafile.SetHeight(h);

@@ -5,6 +5,9 @@
 #include "DibBitmap.h"
 #include "JpegFile.h"
 #include "MakeQRBitmap.h"
+#include "PngFile.h"
+#include "SvgFile.h"
+#include "WinGuards.h"
 
 namespace {
 
@@ -16,6 +19,13 @@ TPixelView PixelsOf(const TRasterBitmap& bitmap) {
 void Render(TRasterBitmap& bitmap, const TModuleGrid& grid, const TQROutputOptions& options) {
     MakeQRBitmap(bitmap, options.DotSize, grid, options.Background, options.Foreground,
                  options.CornerThickness);
+}
+
+// PNG files carry the screen's resolution, as the bitmap formats mean their pixels for it.
+int32_t ScreenPixelsPerInch() {
+    const TScreenDC screen;
+    const int dpi = screen.Handle() ? GetDeviceCaps(screen.Handle(), LOGPIXELSX) : 0;
+    return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace
@@ -42,6 +52,16 @@ void SaveQRCodeAsJpeg(const std::u16string& fileName, const TModuleGrid& grid,
     SaveBitmapAsJpeg(fileName, bitmap);
 }
 
+void SaveQRCodeAsPng(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options) {
+    SavePngFile(fileName, grid, options, ScreenPixelsPerInch());
+}
+
+void SaveQRCodeAsSvg(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options) {
+    SaveSvgFile(fileName, grid, options);
+}
+
 bool SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
                      const TQROutputOptions& options, const TErrorReporter& report) {
     TMetafile metafile;
@@ -53,5 +73,9 @@ bool SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
 void CopyQRCodeToClipboard(const TModuleGrid& grid, const TQROutputOptions& options, HWND owner) {
     TDibBitmap bitmap;
     Render(bitmap, grid, options);
-    CopyBitmapToClipboard(bitmap, owner);
+    const std::vector<uint8_t> png = MakePngBytes(grid, options, ScreenPixelsPerInch());
+    TMetafile metafile;
+    MakeQRMetafile(metafile, options.DotSize, grid, options.Background, options.Foreground,
+                   options.Mode, options.CornerThickness);
+    CopyPictureToClipboard({bitmap, png, metafile.Handle()}, owner);
 }

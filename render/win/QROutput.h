@@ -1,7 +1,7 @@
 #pragma once
-// The symbol as the user takes it away: BMP, JPEG and EMF files and a clipboard picture, each
-// dotSize pixels per module plus the corner margin, always drawn proportionally. A failed save
-// leaves no partial file under the chosen name and an existing file unchanged.
+// The symbol as the user takes it away: BMP, JPEG, EMF, PNG and SVG files and a clipboard
+// picture, each dotSize pixels per module plus the corner margin, always drawn proportionally.
+// A failed save leaves no partial file under the chosen name and an existing file unchanged.
 
 #include <windows.h>
 
@@ -13,12 +13,9 @@
 #include "Metafiles.h"
 #include "ModuleGrid.h"
 #include "RasterBitmap.h"
+#include "SymbolShapes.h"
 
-struct TQROutputOptions {
-    int32_t DotSize = 10;
-    TColor Background = clWhite;
-    TColor Foreground = clBlack;
-    int32_t CornerThickness = 0;
+struct TQROutputOptions : TSymbolStyle {
     // Metafiles only: the drawing kind, the bitmap kind being recorded as rectangles.
     TQRDrawMode Mode = qdmBitmap;
 };
@@ -34,13 +31,20 @@ void SaveQRCodeAsBmp(const std::u16string& fileName, const TModuleGrid& grid,
                      const TQROutputOptions& options);
 void SaveQRCodeAsJpeg(const std::u16string& fileName, const TModuleGrid& grid,
                       const TQROutputOptions& options);
+// PNG with the screen's resolution, and SVG, written straight from the grid without a bitmap.
+// Raise EPictureTooLarge or EFileWriteError as above.
+void SaveQRCodeAsPng(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options);
+void SaveQRCodeAsSvg(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options);
 // A file that cannot be written is reported through report under the caption "SaveToFile"
 // and not raised; returns whether the file was written.
 bool SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
                      const TQROutputOptions& options, const TErrorReporter& report = ShowErrorBox);
 
-// Puts the rendered picture on the clipboard (see CopyBitmapToClipboard). Raises
-// EPictureTooLarge or EClipboardError; the clipboard is untouched when the picture cannot
-// be built.
+// Puts the picture on the clipboard in three formats at once (see CopyPictureToClipboard): the
+// bitmap, the PNG file's bytes, and the metafile of the drawing mode, so vector modes paste as
+// vectors. Raises EPictureTooLarge, EFileWriteError or EClipboardError; the clipboard keeps
+// what it had when any of the three cannot be built.
 void CopyQRCodeToClipboard(const TModuleGrid& grid, const TQROutputOptions& options,
                            HWND owner = nullptr);

@@ -35,24 +35,36 @@ TEST(SaveRules, ABareNameTakesTheExtensionOfTheChosenFilterEntry) {
     const struct {
         int index;
         std::u16string extension;
-    } cases[] = {{0, u".bmp"}, {1, u".bmp"}, {2, u".emf"}, {3, u".jpg"}, {4, u""}, {-1, u""}};
+    } cases[] = {{0, u".bmp"}, {1, u".bmp"}, {2, u".emf"}, {3, u".jpg"},
+                 {4, u".png"}, {5, u".svg"}, {6, u""},     {-1, u""}};
     for (const auto& c : cases) {
         EXPECT_EQ(ExtensionForFilterIndex(c.index), c.extension) << c.index;
     }
 }
 
-TEST(SaveRules, ExtensionsFoundInTheJpegPatternsAreJpegFiles) {
+TEST(SaveRules, ExtensionsFoundInTheJpegEntryAreJpegFiles) {
     const struct {
         std::u16string extension;
         TSaveFormat format;
     } cases[] = {
-        {u".bmp", TSaveFormat::sfBmp},   {u".emf", TSaveFormat::sfEmf},
-        {u".jpg", TSaveFormat::sfJpeg},  {u".jpeg", TSaveFormat::sfJpeg},
-        {u".jpe", TSaveFormat::sfJpeg},  {u".jp", TSaveFormat::sfJpeg},
-        {u".png", TSaveFormat::sfNone},  {u".gif", TSaveFormat::sfNone},
-        {u".bmpx", TSaveFormat::sfNone}, {u".jpgx", TSaveFormat::sfNone},
+        {u".bmp", TSaveFormat::sfBmp},
+        {u".emf", TSaveFormat::sfEmf},
+        {u".jpg", TSaveFormat::sfJpeg},
+        {u".jpeg", TSaveFormat::sfJpeg},
+        {u".jpe", TSaveFormat::sfJpeg},
+        {u".jp", TSaveFormat::sfJpeg},
+        {u".png", TSaveFormat::sfPng},
+        {u".svg", TSaveFormat::sfSvg},
+        {u".gif", TSaveFormat::sfNone},
+        {u".pngx", TSaveFormat::sfNone},
+        // Parts of the entries after JPEG's are not taken for JPEG patterns.
+        {u".pn", TSaveFormat::sfNone},
+        {u".sv", TSaveFormat::sfNone},
+        {u".bmpx", TSaveFormat::sfNone},
+        {u".jpgx", TSaveFormat::sfNone},
         {u".emf;", TSaveFormat::sfNone},  // found in the filter, but before "JPEG"
-        {u"", TSaveFormat::sfNone},      {u".JPG", TSaveFormat::sfNone},  // callers lower it
+        {u"", TSaveFormat::sfNone},
+        {u".JPG", TSaveFormat::sfNone},  // callers lower it
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatOfExtension(c.extension), c.format) << Narrow(c.extension);
@@ -60,11 +72,13 @@ TEST(SaveRules, ExtensionsFoundInTheJpegPatternsAreJpegFiles) {
     // The rule reads the filter it is given.
     EXPECT_EQ(FormatOfExtension(u".jfif", u"Bitmap|*.bmp|JPEG|*.jfif"), TSaveFormat::sfJpeg);
     EXPECT_EQ(FormatOfExtension(u".jpg", u"Bitmap|*.bmp"), TSaveFormat::sfNone);
+    EXPECT_EQ(FormatOfExtension(u".gif", u"JPEG|*.jpg|GIF|*.gif"), TSaveFormat::sfNone);
 }
 
 TEST(SaveRules, TheUnsupportedTypeErrorNamesTheFileAndTheTypesThatCanBeSaved) {
-    const std::u16string message = EUnsupportedFileType(u"C:\\out\\qr.PNG").Message();
-    for (const char16_t* part : {u"C:\\out\\qr.PNG", u".bmp", u".emf", u".jpg", u".jpeg"}) {
+    const std::u16string message = EUnsupportedFileType(u"C:\\out\\qr.GIF").Message();
+    for (const char16_t* part :
+         {u"C:\\out\\qr.GIF", u".bmp", u".emf", u".jpg", u".jpeg", u".png", u".svg"}) {
         EXPECT_NE(message.find(part), std::u16string::npos) << Narrow(part);
     }
 }

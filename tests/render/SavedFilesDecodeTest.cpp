@@ -1,17 +1,23 @@
-// BMP and JPEG files of the symbol, read back from disk and decoded with libzbar.
+// BMP, JPEG, PNG and SVG files of the symbol, read back from disk and decoded with libzbar;
+// PNG files also checked by pngcheck, SVG files by xmllint and drawn by librsvg's converter.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "BmpFile.h"
 #include "JpegFile.h"
 #include "MakeQRBitmap.h"
+#include "PngFile.h"
+#include "PngReader.h"
 #include "QRCodeGenerator.h"
+#include "SvgFile.h"
 #include "ZbarDecoder.h"
 
 namespace fs = std::filesystem;
@@ -74,25 +80,50 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(SavedFiles, BmpAndJpegDecodeToTheTextAtTheirExactSize) {
-    const fs::path dir = fs::temp_directory_path() / "pixelgram-saved-files";
+TGreyImage Grey(const std::optional<TPngImage>& png) {
+    TGreyImage image;
+    if (!png) return image;
+    image.Width = png->Width;
+    image.Height = png->Height;
+    for (uint32_t p : png->Pixels) image.Pixels.push_back(Luma(p & 0xFF, p >> 8 & 0xFF, p >> 16));
+    return image;
+}
+
+bool Succeeds(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+fs::path EmptyFolder(const char* name) {
+    const fs::path dir = fs::temp_directory_path() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    TQRCodeGenerator generator;
-    generator.SetQuietZone(4);
-    generator.SetData(u"https://example.org/pixelgram");
-    ASSERT_EQ(generator.Rows(), 33);  // version 2 and the quiet zone
-    struct Case {
-        int32_t DotSize, Corner, Pixels;
-        TColor Background, Foreground;
-    } cases[] = {{10, 0, 330, clWhite, clBlack},
-                 {10, 2, 334, 0xCCFFFF, 0x800000},
-                 {4, 3, 138, 0xE0FFE0, 0x004000}};
-    for (const Case& t : cases) {
+    return dir;
+}
+
+std::unique_ptr<TQRCodeGenerator> Generator() {
+    auto generator = std::make_unique<TQRCodeGenerator>();
+    generator->SetQuietZone(4);
+    generator->SetData(u"https://example.org/pixelgram");
+    return generator;
+}
+
+struct TStyleCase {
+    int32_t DotSize, Corner, Pixels;
+    TColor Background, Foreground;
+};
+constexpr TStyleCase kStyles[] = {{10, 0, 330, clWhite, clBlack},
+                                  {10, 2, 334, 0xCCFFFF, 0x800000},
+                                  {4, 3, 138, 0xE0FFE0, 0x004000}};
+
+TEST(SavedFiles, BmpAndJpegDecodeToTheTextAtTheirExactSize) {
+    const fs::path dir = EmptyFolder("pixelgram-saved-files");
+    const std::unique_ptr<TQRCodeGenerator> generator = Generator();
+    ASSERT_EQ(generator->Rows(), 33);  // version 2 and the quiet zone
+    for (const TStyleCase& t : kStyles) {
         SCOPED_TRACE("dot size " + std::to_string(t.DotSize) + ", corner " +
                      std::to_string(t.Corner));
         TRasterBitmap bitmap;
-        MakeQRBitmap(bitmap, t.DotSize, generator, t.Background, t.Foreground, t.Corner);
+        MakeQRBitmap(bitmap, t.DotSize, *generator, t.Background, t.Foreground, t.Corner);
         const TPixelView view{bitmap.Width(), bitmap.Height(),
                               reinterpret_cast<const uint8_t*>(bitmap.Pixels()), bitmap.Stride()};
         SaveBmpFile((dir / "qr.bmp").u16string(), view);
@@ -103,6 +134,33 @@ TEST(SavedFiles, BmpAndJpegDecodeToTheTextAtTheirExactSize) {
             EXPECT_EQ(image.Height, t.Pixels);
             EXPECT_EQ(DecodeQRSymbols(image),
                       std::vector<std::string>{"https://example.org/pixelgram"});
+        }
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SavedFiles, PngAndSvgDecodeToTheTextAtTheirExactSizeAndPassTheirFormatsCheckers) {
+    const fs::path dir = EmptyFolder("pixelgram-saved-png-svg");
+    const std::unique_ptr<TQRCodeGenerator> generator = Generator();
+    const TGeneratorGrid grid(*generator);
+    const fs::path png = dir / "qr.png", svg = dir / "qr.svg", drawn = dir / "drawn.png";
+    for (const TStyleCase& t : kStyles) {
+        SCOPED_TRACE("dot size " + std::to_string(t.DotSize) + ", corner " +
+                     std::to_string(t.Corner));
+        const TSymbolStyle style{t.DotSize, t.Background, t.Foreground, t.Corner};
+        SavePngFile(png.u16string(), grid, style);
+        SaveSvgFile(svg.u16string(), grid, style);
+        EXPECT_TRUE(Succeeds("pngcheck -q '" + png.string() + "'"));
+        EXPECT_TRUE(Succeeds("xmllint --noout --nonet '" + svg.string() + "'"));
+        ASSERT_TRUE(
+            Succeeds("rsvg-convert -f png -o '" + drawn.string() + "' '" + svg.string() + "'"));
+        for (const fs::path& file : {png, drawn}) {
+            const TGreyImage image = Grey(ReadPng(ReadFile(file)));
+            EXPECT_EQ(image.Width, t.Pixels) << file;
+            EXPECT_EQ(image.Height, t.Pixels) << file;
+            EXPECT_EQ(DecodeQRSymbols(image),
+                      std::vector<std::string>{"https://example.org/pixelgram"})
+                << file;
         }
     }
     fs::remove_all(dir);

@@ -289,11 +289,15 @@ std::optional<DWORD> THost::WaitForExit(DWORD timeout) const {
 }
 
 std::wstring WindowText(HWND window) {
-    wchar_t text[512] = {};
+    // The whole text, however long (an about box's credits run past a thousand characters).
+    DWORD_PTR size = 0;
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 2000, &size);
+    std::wstring text(static_cast<size_t>(size) + 1, L'\0');
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
-                        &length);
-    return std::wstring(text, std::min<size_t>(length, 511));
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_NORMAL, 2000, &length);
+    text.resize(std::min<size_t>(length, text.size() - 1));
+    return text;
 }
 
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "OutputFixture.h"
+#include "PngReader.h"
 #include "QrPreviewResources.h"
 
 using namespace pixelgram;
@@ -46,15 +47,26 @@ protected:
         EmptyClipboard();
         CloseClipboard();
     }
+    // A copy puts its formats on the clipboard one after the other, and the system offers
+    // CF_BITMAP from the CF_DIB: waits until all of them are there.
     static bool PictureOnClipboard() {
-        return WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; });
+        static const UINT png = RegisterClipboardFormatW(L"PNG");
+        return WaitUntil([] {
+            for (UINT format : {UINT{CF_DIB}, png, UINT{CF_ENHMETAFILE}, UINT{CF_BITMAP}})
+                if (!IsClipboardFormatAvailable(format)) return false;
+            return true;
+        });
     }
-    // The editor reads the clipboard's bitmap as a program that pastes it would.
-    std::optional<TPicture> Paste(const std::string& name) {
+    // The editor writes one of the clipboard's formats to a file, as a program that pastes it
+    // would read it: "save-clipboard" the bitmap, "-png" the PNG bytes, "-metafile" the
+    // metafile played onto a bitmap.
+    bool PasteInEditor(const std::wstring& verb, const std::string& name) {
         const size_t before = hostdriver::Count(host_->Log(), "paste saved");
-        if (!host_->Control(L"save-clipboard " + folder_.Windows(name))) return std::nullopt;
-        if (!WaitUntil([&] { return hostdriver::Count(host_->Log(), "paste saved") > before; }))
-            return std::nullopt;
+        if (!host_->Control(verb + L" " + folder_.Windows(name))) return false;
+        return WaitUntil([&] { return hostdriver::Count(host_->Log(), "paste saved") > before; });
+    }
+    std::optional<TPicture> Paste(const std::string& name) {
+        if (!PasteInEditor(L"save-clipboard", name)) return std::nullopt;
         return ReadBmp(folder_.Windows(name));
     }
     // A click on the dialog's preview, and the window it opens.
@@ -101,8 +113,7 @@ TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
         TypeText(dialog_, IDC_EDTCORNERTHICKNESS, corner);
         ClearClipboard();
         PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
-        ASSERT_TRUE(PictureOnClipboard());
-        EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));  // what programs paste
+        ASSERT_TRUE(PictureOnClipboard());  // CF_BITMAP too, what most programs paste
         const std::string name = "paste-" + std::to_string(size) + ".bmp";
         const std::optional<TPicture> pasted = Paste(name);
         ASSERT_TRUE(pasted) << name;
@@ -115,6 +126,35 @@ TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
         if (size >= 290) {
             EXPECT_EQ(DecodeFile(folder_.Unix(name)), kText) << name;
         }
+    }
+}
+
+TEST_F(PreviewAndCopy, TheCopyHoldsABitmapAPngAndAMetafileThatAllPasteAndDecode) {
+    TypeText(dialog_, IDC_EDTCORNERTHICKNESS, L"3");
+    for (int mode : {0, 5}) {  // the metafile records rectangles, and one region
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        ChooseMode(mode);
+        ClearClipboard();
+        PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+        ASSERT_TRUE(PictureOnClipboard());
+
+        const std::string stem = "copy-" + std::to_string(mode);
+        const std::optional<TPicture> bitmap = Paste(stem + ".bmp");
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->Width, 296);
+        ASSERT_TRUE(PasteInEditor(L"save-clipboard-png", stem + ".png"));
+        const std::optional<TPngImage> png = ReadPng(ReadFileBytes(folder_.Windows(stem + ".png")));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->BitDepth, 1);
+        EXPECT_TRUE(png->Pixels == bitmap->Pixels);
+        ASSERT_TRUE(PasteInEditor(L"save-clipboard-metafile", stem + "-emf.bmp"));
+        const std::optional<TPicture> played = ReadBmp(folder_.Windows(stem + "-emf.bmp"));
+        ASSERT_TRUE(played);
+        // The frame is kept in 0.01 mm: back in pixels it may be one off.
+        EXPECT_NEAR(played->Width, 296, 1);
+        EXPECT_NEAR(played->Height, 296, 1);
+        for (const std::string& file : {stem + ".bmp", stem + ".png", stem + "-emf.bmp"})
+            EXPECT_EQ(DecodeFile(folder_.Unix(file)), kText) << file;
     }
 }
 
@@ -221,6 +261,25 @@ TEST_F(PreviewAndCopy, ThePreviewMenuSavesAndCopiesAsTheButtonsDo) {
     EXPECT_TRUE(IsWindow(preview));
     PostMessageW(preview, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
+
+    // The menu's save offers the PNG and SVG entries too (a fresh window each time, as a menu
+    // is first opened on it).
+    for (const auto& [type, name] : {std::pair{4, "menu.png"}, {5, "menu.svg"}}) {
+        preview = OpenPreview();
+        ASSERT_NE(preview, nullptr);
+        ChooseFromMenu(preview, L's');
+        save = WaitForSaveDialog(*host_);
+        ASSERT_NE(save, nullptr) << name;
+        ASSERT_TRUE(CompleteSaveDialog(*host_, save, folder_.Windows("menu"), type).Closed);
+        ASSERT_TRUE(Saved(name));
+        PostMessageW(preview, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(preview); }));
+    }
+    const std::optional<TPngImage> png = ReadPng(ReadFileBytes(folder_.Windows("menu.png")));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->Width, byButton->Width);
+    EXPECT_TRUE(png->Pixels == byButton->Pixels);
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("menu.svg")).rfind("<?xml", 0), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "OutputFixture.h"
+#include "PngReader.h"
 
 using namespace pixelgram;
 
@@ -101,22 +102,78 @@ TEST_F(SaveFromDialog, TheTypedNameAndTheChosenTypeDecideTheFile) {
     ASSERT_TRUE(Save("typed.bmp", 2).Closed);
     ASSERT_TRUE(Saved("typed.bmp"));
     EXPECT_TRUE(ReadBmp(folder_.Windows("typed.bmp")));
+    // The PNG and SVG entries, after the first three.
+    ASSERT_TRUE(Save("bare", 4).Closed);
+    ASSERT_TRUE(Saved("bare.png"));
+    EXPECT_TRUE(ReadPng(ReadFileBytes(folder_.Windows("bare.png"))));
+    ASSERT_TRUE(Save("bare", 5).Closed);
+    ASSERT_TRUE(Saved("bare.svg"));
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("bare.svg")).rfind("<?xml", 0), 0u);
+    ASSERT_TRUE(Save("upper.PNG", 1).Closed);
+    ASSERT_TRUE(Saved("upper.PNG"));
+    EXPECT_TRUE(ReadPng(ReadFileBytes(folder_.Windows("upper.PNG"))));
+    ASSERT_TRUE(Save("upper.SVG", 3).Closed);
+    ASSERT_TRUE(Saved("upper.SVG"));
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("upper.SVG")).rfind("<?xml", 0), 0u);
 
     // Any other type writes nothing, says so, and leaves the field as it was.
     const std::vector<std::string> before = folder_.Entries();
     const std::wstring field = FileNameField();
-    ASSERT_TRUE(Save("qr.PNG").Closed);
+    ASSERT_TRUE(Save("qr.GIF").Closed);
     HWND box = WaitForMessageBox(*host_, L"Pixelgram");
     ASSERT_NE(box, nullptr);
     const std::wstring text = MessageBoxText(box);
-    EXPECT_NE(text.find(L"qr.PNG"), std::wstring::npos);
-    for (const wchar_t* type : {L".bmp", L".emf", L".jpg", L".jpeg"})
+    EXPECT_NE(text.find(L"qr.GIF"), std::wstring::npos);
+    for (const wchar_t* type : {L".bmp", L".emf", L".jpg", L".jpeg", L".png", L".svg"})
         EXPECT_NE(text.find(type), std::wstring::npos) << text.c_str();
     PressButton(box, IDOK);
     ASSERT_TRUE(WaitForClose(box));
     EXPECT_EQ(folder_.Entries(), before);
     EXPECT_EQ(FileNameField(), field);
     EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
+TEST_F(SaveFromDialog, PngAndSvgInEveryDrawingModeAreTheBitmapsPictureAndDecode) {
+    for (int mode = 0; mode < 6; ++mode) {
+        ChooseMode(mode);
+        const int corner = mode % 2 == 0 ? 0 : 3;
+        Set(IDC_EDTCORNERTHICKNESS, std::to_wstring(corner));
+        const bool custom = mode >= 3;
+        if (custom) {
+            ChooseEntry(dialog_, IDC_CLRBXBACKGROUND, 12);  // Yellow
+            ChooseEntry(dialog_, IDC_CLRBXFOREGROUND, 5);   // Navy
+        }
+        const std::string stem = "mode-" + std::to_string(mode);
+        SCOPED_TRACE(stem);
+        ASSERT_TRUE(Save(stem + ".png").Closed);
+        ASSERT_TRUE(Saved(stem + ".png"));
+        ASSERT_TRUE(Save(stem + ".svg").Closed);
+        ASSERT_TRUE(Saved(stem + ".svg"));
+
+        const int size = 290 + 2 * corner;
+        const std::optional<TPngImage> png = ReadPng(ReadFileBytes(folder_.Windows(stem + ".png")));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->Width, size);
+        EXPECT_EQ(png->Height, size);
+        EXPECT_EQ(png->BitDepth, 1);
+        const std::vector<uint32_t> palette =
+            custom ? std::vector<uint32_t>{0xFFFF00, 0x000080} : std::vector<uint32_t>{0xFFFFFF, 0};
+        EXPECT_EQ(png->Palette, palette);
+        EXPECT_TRUE(png->HasPhys);
+        // The same pixels as the bitmap file of the same options.
+        ASSERT_TRUE(Save(stem + ".bmp").Closed);
+        ASSERT_TRUE(Saved(stem + ".bmp"));
+        const std::optional<TPicture> bmp = ReadBmp(folder_.Windows(stem + ".bmp"));
+        ASSERT_TRUE(bmp);
+        EXPECT_TRUE(bmp->Pixels == png->Pixels);
+
+        const std::string svg = folder_.Unix(stem + ".svg");
+        EXPECT_TRUE(RunShell("pngcheck -q '" + folder_.Unix(stem + ".png") + "'"));
+        EXPECT_TRUE(RunShell("xmllint --noout --nonet '" + svg + "'"));
+        ASSERT_TRUE(RunShell("rsvg-convert -f png -o '" + svg + ".png' '" + svg + "'"));
+        EXPECT_EQ(DecodeFile(folder_.Unix(stem + ".png")), kText);
+        EXPECT_EQ(DecodeFile(svg + ".png"), kText);
+    }
 }
 
 TEST_F(SaveFromDialog, TheSaveDialogProposesTheTypeOfTheDrawingModeAndTheLastName) {

@@ -190,10 +190,12 @@ TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
     ASSERT_NE(box, nullptr);
     const std::wstring text = MessageBoxText(box);
     EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (64-bit)");
-    for (const wchar_t* part : {L"\r\nPixelgram, Copyright (C) 2026 The Pixelgram authors, GNU GPL "
-                                L"v3 or later\r\n\r\nUsing:\r\n",
-                                L"GCC Runtime Library Exception", L"\r\nmingw-w64 runtime",
-                                L"Zope Public License 2.1", L"\r\nwinpthreads", L"MIT licence"}) {
+    for (const wchar_t* part :
+         {L"\r\nPixelgram, Copyright (C) 2026 The Pixelgram authors, GNU GPL "
+          L"v3 or later\r\n\r\nUsing:\r\n",
+          L"GCC Runtime Library Exception", L"\r\nmingw-w64 runtime", L"Zope Public License 2.1",
+          L"\r\nwinpthreads", L"MIT licence", L"\r\nlibjpeg-turbo", L"\r\nlibpng",
+          L"PNG Reference Library License version 2", L"\r\nzlib", L"zlib licence"}) {
         EXPECT_NE(text.find(part), std::wstring::npos) << std::string(part, part + wcslen(part));
     }
     EXPECT_EQ(browser.Opened(), "");

@@ -1,5 +1,6 @@
-// What the user takes away, read back under Windows (or Wine): BMP and JPEG files, the EMF
-// file and the clipboard picture, at the exact pixel size and with the bitmap's pixels.
+// What the user takes away, read back under Windows (or Wine): BMP, JPEG, PNG and SVG files,
+// the EMF file and the clipboard's three formats, at the exact pixel size and with the
+// bitmap's pixels.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
@@ -15,6 +16,7 @@
 #include "DibBitmap.h"
 #include "ImageCompare.h"
 #include "MakeQRBitmap.h"
+#include "PngReader.h"
 #include "QRCodeGenerator.h"
 #include "QROutput.h"
 #include "RenderErrors.h"
@@ -24,6 +26,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+uint32_t U32BigEndian(const std::string& bytes, size_t at) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
+    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
 
 uint32_t U32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -116,6 +123,18 @@ std::wstring TextOnClipboard() {
     return text;
 }
 
+// The bytes of the clipboard's "PNG" format; empty when there is none.
+std::string ClipboardPng() {
+    std::string bytes;
+    if (!OpenClipboard(nullptr)) return bytes;
+    if (const HANDLE data = GetClipboardData(RegisterClipboardFormatW(L"PNG"))) {
+        bytes.assign(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return bytes;
+}
+
 void ReadClipboardDib(TRasterBitmap& out) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     const HANDLE data = GetClipboardData(CF_DIB);
@@ -170,10 +189,24 @@ TEST_F(QROutput, EveryFormatHasTheBitmapsSizeAndPixels) {
         else
             EXPECT_EQ(fromJpeg.Width(), t.Pixels);
 
+        const std::vector<uint32_t> pixels(
+            expected.Pixels(), expected.Pixels() + static_cast<size_t>(t.Pixels * t.Pixels));
+        SaveQRCodeAsPng(Name("qr.png"), grid, options);
+        const std::optional<TPngImage> png = ReadPng(Read("qr.png"));
+        ASSERT_TRUE(png);
+        EXPECT_TRUE(png->Pixels == pixels);
+        SaveQRCodeAsSvg(Name("qr.svg"), grid, options);
+        EXPECT_NE(Read("qr.svg").find("viewBox=\"0 0 " + std::to_string(t.Pixels)),
+                  std::string::npos);
+
         CopyQRCodeToClipboard(grid, options);
         TRasterBitmap fromClipboard;
         ReadClipboardDib(fromClipboard);
         EXPECT_TRUE(SamePixels(fromClipboard, expected));
+        const std::optional<TPngImage> pastedPng = ReadPng(ClipboardPng());
+        ASSERT_TRUE(pastedPng);
+        EXPECT_TRUE(pastedPng->Pixels == pixels);
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
 
         ASSERT_TRUE(SaveQRCodeAsEmf(Name("qr.emf"), grid, options));
         TMetafile read;
@@ -238,6 +271,15 @@ TEST_F(QROutput, PictureTooLargeToBuildWritesAndCopiesNothing) {
         EXPECT_NE(e.Message().find(u"37700"), std::u16string::npos);
     }
     EXPECT_EQ(TextOnClipboard(), L"kept");
+
+    // PNG and SVG files need no bitmap: the same picture saves, and states its size.
+    SaveQRCodeAsPng(Name("qr.png"), grid, options);
+    const std::string png = Read("qr.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(U32BigEndian(png, 16), 37700u);
+    EXPECT_EQ(U32BigEndian(png, 20), 37700u);
+    SaveQRCodeAsSvg(Name("qr.svg"), grid, options);
+    EXPECT_NE(Read("qr.svg").find("width=\"37700\" height=\"37700\""), std::string::npos);
 }
 
 }  // namespace
