@@ -252,6 +252,18 @@ TEST_F(QROutput, ClipboardPictureReplacesTheContentsAndPastesAsABitmap) {
     EXPECT_EQ(info.bmHeight, 89);
 }
 
+TEST_F(QROutput, AFormatThatCannotBePreparedLeavesTheClipboardAsItWas) {
+    PutTextOnClipboard(L"kept");
+    TDibBitmap bitmap;
+    MakeQRBitmap(bitmap, 2, TTestGrid::Random(21, 3), clWhite, clBlack, 0);
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G'};
+    // A metafile handle that is no metafile cannot be copied for the clipboard.
+    const auto notAMetafile = reinterpret_cast<HENHMETAFILE>(static_cast<uintptr_t>(0x4321));
+    EXPECT_THROW(CopyPictureToClipboard({bitmap, png, notAMetafile}), EClipboardError);
+    EXPECT_EQ(TextOnClipboard(), L"kept");
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+}
+
 TEST_F(QROutput, PictureTooLargeToBuildWritesAndCopiesNothing) {
     // Version 40 at dot size 100: 37,700 pixels square, beyond what a bitmap may hold.
     const TTestGrid grid(377, 377, true);
