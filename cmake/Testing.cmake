@@ -30,3 +30,16 @@ function(pixelgram_add_test target)
            COMMAND ${target} --gtest_output=xml:${PIXELGRAM_TEST_RESULTS}/${target}.xml)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "PIXELGRAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# pixelgram_add_test_at_dpi(<target> <dpi>): runs a Windows test program in a Wine prefix of
+# its own whose screen has that resolution (96 dpi is 100 %, 144 dpi 150 %); the program finds
+# the resolution it expects in PIXELGRAM_DPI.
+function(pixelgram_add_test_at_dpi target dpi)
+  set(name ${target}_${dpi}dpi)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --prefix ${CMAKE_BINARY_DIR}/wine-dpi${dpi}
+                   --dpi ${dpi} $<TARGET_FILE:${target}>
+                   --gtest_output=xml:${PIXELGRAM_TEST_RESULTS}/${name}.xml)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                       "PIXELGRAM_SOURCE_DIR=${CMAKE_SOURCE_DIR};PIXELGRAM_DPI=${dpi}")
+endfunction()

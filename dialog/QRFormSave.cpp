@@ -14,10 +14,28 @@ HWND ActiveOr(HWND fallback) {
     return active != nullptr ? active : fallback;
 }
 
+// Where a file's full path splits into its folder and its name; npos for a bare name.
+size_t LastSeparator(const std::u16string& fileName) { return fileName.find_last_of(u"\\/"); }
+
 // The folder part of a file's full path, without the last separator.
 std::u16string FolderOf(const std::u16string& fileName) {
-    const size_t separator = fileName.find_last_of(u"\\/");
+    const size_t separator = LastSeparator(fileName);
     return separator == std::u16string::npos ? std::u16string() : fileName.substr(0, separator);
+}
+
+bool FileExists(const std::u16string& fileName) {
+    return GetFileAttributesW(Wide(fileName)) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The question the system's save dialog asks before it replaces a file, for a name that
+// dialog never saw: the one a bare name becomes.
+bool ConfirmReplace(HWND owner, const std::u16string& fileName) {
+    const size_t separator = LastSeparator(fileName);
+    const std::u16string name =
+        separator == std::u16string::npos ? fileName : fileName.substr(separator + 1);
+    const std::u16string question = name + u" already exists.\nDo you want to replace it?";
+    return MessageBoxW(owner, Wide(question), L"Confirm Save As", MB_YESNO | MB_ICONWARNING) ==
+           IDYES;
 }
 
 }  // namespace
@@ -53,7 +71,10 @@ void TQrForm::btnSaveToFileClick(const void*) {
     std::u16string extension = FileExtension(dlgSaveToFile.FileName);
     if (extension.empty()) {
         extension = ExtensionForFilterIndex(dlgSaveToFile.FilterIndex);
-        dlgSaveToFile.FileName += extension;
+        const std::u16string named = dlgSaveToFile.FileName + extension;
+        // The save dialog asked only about the name as typed.
+        if (!extension.empty() && FileExists(named) && !ConfirmReplace(owner, named)) return;
+        dlgSaveToFile.FileName = named;
     }
     const std::u16string& fileName = dlgSaveToFile.FileName;
     const TQROutputOptions options = OutputOptions();

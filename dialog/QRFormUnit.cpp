@@ -1,5 +1,6 @@
 #include "QRFormUnit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -17,15 +18,17 @@
 
 namespace {
 
+// Pixels at 96 dpi, scaled to the screen like the layout.
 constexpr int kListItemHeight = 13;
 constexpr int kColorItemHeight = 20;
-constexpr int kDefaultQuietZone = 4;
 // The preview page from top to bottom: paint box, readability warning (two lines), metrics
 // line, colour panel.
 constexpr int kWarningHeight = 26;
 constexpr int kMetricsHeight = 13;
 constexpr int kColorsHeight = 61;
+constexpr int kBevelHeight = 9;
 constexpr int kLayoutColorsTop = 202;  // where the layout puts the colour panel
+constexpr int kDefaultQuietZone = 4;
 // The warning's text: a dark red that reads well on the dialog's face colour.
 constexpr COLORREF kWarningColor = RGB(176, 0, 0);
 
@@ -134,13 +137,16 @@ TQrForm::TQrForm(TNppPlugin* plugin)
       lblForeground(Bind<TLabel>(IDC_LBLFOREGROUND)),
       clrbxForeground(Bind<TColorBox>(IDC_CLRBXFOREGROUND)),
       mmoEncodedData(Bind<TMemo>(IDC_MMOENCODEDDATA)) {
-    // Item heights first: a list's field may grow with them, and the layout sets the field.
-    cmbEncoding.SetItemHeight(kListItemHeight);
-    cbbErrorCorrectionLevel.SetItemHeight(kListItemHeight);
-    cbbDrawingMode.SetItemHeight(kListItemHeight);
-    clrbxBackground.SetItemHeight(kColorItemHeight);
-    clrbxForeground.SetItemHeight(kColorItemHeight);
-    ApplyPixelLayout(Handle(), ThisModule(), IDD_QRFORM);
+    LayOutInPixels(IDD_QRFORM);
+    // Scaled, and never lower than a line of the list's text, which grows a little faster
+    // where the pixels round.
+    const int lineHeight = LineHeight(Font());
+    const int listItemHeight = std::max(ScalePixels(kListItemHeight), lineHeight);
+    cmbEncoding.SetItemHeight(listItemHeight);
+    cbbErrorCorrectionLevel.SetItemHeight(listItemHeight);
+    cbbDrawingMode.SetItemHeight(listItemHeight);
+    clrbxBackground.SetItemHeight(std::max(ScalePixels(kColorItemHeight), lineHeight));
+    clrbxForeground.SetItemHeight(std::max(ScalePixels(kColorItemHeight), lineHeight));
     ArrangePages();
 
     // The lists' entries and the colour boxes' defaults, as the layout gives them.
@@ -182,10 +188,13 @@ void TQrForm::ArrangePages() {
     const RECT page = pgcQRDetails.DisplayRect();
     const int width = page.right - page.left;
     const int height = page.bottom - page.top;
-    // The metrics line and the colour panel are docked at the page's bottom, the paint box
-    // takes what is left; the panel's contents keep their place in the panel.
-    const int colorsTop = height - kColorsHeight;
-    const int shift = colorsTop - kLayoutColorsTop;
+    // The warning, the metrics line and the colour panel are docked at the page's bottom, the
+    // paint box takes what is left; the panel's contents keep their place in the panel. Text
+    // lines never get lower than the font's.
+    const int metricsHeight = std::max(ScalePixels(kMetricsHeight), LineHeight(Font()));
+    const int colorsHeight = ScalePixels(kColorsHeight);
+    const int colorsTop = height - colorsHeight;
+    const int shift = colorsTop - ScalePixels(kLayoutColorsTop);
     auto place = [](TControl& control, int x, int y, int w, int h) {
         SetWindowPos(control.Handle(), nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     };
@@ -193,14 +202,17 @@ void TQrForm::ArrangePages() {
         RECT rect{};
         GetWindowRect(control.Handle(), &rect);
         MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
-        place(control, rect.left, rect.top + shift, rect.right - rect.left, rect.bottom - rect.top);
+        // Moved only: a drop-down list's window is taller than its field.
+        SetWindowPos(control.Handle(), nullptr, rect.left, rect.top + shift, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    const int warningTop = colorsTop - kMetricsHeight - kWarningHeight;
+    const int warningHeight = std::max(ScalePixels(kWarningHeight), 2 * LineHeight(Font()));
+    const int warningTop = colorsTop - metricsHeight - warningHeight;
     place(pbPreview, 0, 0, width, warningTop);
-    place(lblWarning, 0, warningTop, width, kWarningHeight);
-    place(lblQRMetrics, 0, colorsTop - kMetricsHeight, width, kMetricsHeight);
-    place(pnlColors, 0, colorsTop, width, kColorsHeight);
-    place(bvlColors, 0, colorsTop, width, 9);
+    place(lblWarning, 0, warningTop, width, warningHeight);
+    place(lblQRMetrics, 0, colorsTop - metricsHeight, width, metricsHeight);
+    place(pnlColors, 0, colorsTop, width, colorsHeight);
+    place(bvlColors, 0, colorsTop, width, ScalePixels(kBevelHeight));
     for (TControl* control :
          {static_cast<TControl*>(&lblBackground), static_cast<TControl*>(&clrbxBackground),
           static_cast<TControl*>(&lblForeground), static_cast<TControl*>(&clrbxForeground)}) {

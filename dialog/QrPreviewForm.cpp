@@ -14,7 +14,7 @@
 
 TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     : TForm(IDD_QRPREVIEW), QRCodePreview(Bind<TPaintBox>(IDC_QRCODEPREVIEW)), QrForm(qrForm) {
-    ApplyPixelLayout(Handle(), ThisModule(), IDD_QRPREVIEW);
+    LayOutInPixels(IDD_QRPREVIEW);
     // The dialog owns the window: it stays above the dialog and goes with it.
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(qrForm.Handle()));
     PreviewMenu.Add(u"&Save as...", [this] { QrForm.btnSaveToFileClick(&QrForm); });

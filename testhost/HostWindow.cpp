@@ -397,6 +397,10 @@ void StartHost() {
     }
     SetFocus(host.views[host.current]);
     host.started = true;
+    // The resolution the plugin lays itself out for, and whether the manifest took effect.
+    HDC screen = GetDC(nullptr);
+    HostLog("dpi %d aware=%d", GetDeviceCaps(screen, LOGPIXELSY), IsProcessDPIAware() ? 1 : 0);
+    ReleaseDC(nullptr, screen);
     HostLog("ready");
     if (host.options->run) {
         PostMessageW(host.window, WM_COMMAND,

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Exception.h"
 #include "OSError.h"
+#include "PixelLayout.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ unsigned CurrentShiftState() {
 
 }  // namespace
 
-TForm::TForm(int dialogId, HINSTANCE module) {
+TForm::TForm(int dialogId, HINSTANCE module) : module_(module) {
     // No owner window: the form is a top-level window of its own.
     HWND window = CreateDialogParamW(module, MAKEINTRESOURCEW(dialogId), nullptr, &DialogProc,
                                      reinterpret_cast<LPARAM>(this));
@@ -104,6 +105,10 @@ HWND TForm::Control(int id) const {
     return control;
 }
 
+void TForm::LayOutInPixels(int dialogId, int dropHeight) {
+    font_ = ApplyPixelLayout(handle_, module_, dialogId, dropHeight);
+}
+
 TControl* TForm::BoundControl(HWND window) const noexcept {
     for (const auto& control : controls_) {
         if (control->Handle() == window) return control.get();
@@ -120,6 +125,11 @@ INT_PTR TForm::FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled
     switch (msg) {
         case WM_CLOSE:
             Close();
+            return TRUE;
+        case WM_GETFONT:
+            // The dialog manager answers with the template's font, not the one laid out.
+            if (!font_) break;
+            SetWindowLongPtrW(handle_, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(font_.get()));
             return TRUE;
         case WM_COMMAND: {
             HWND control = reinterpret_cast<HWND>(lParam);

@@ -86,12 +86,20 @@ protected:
         return result;
     }
     HWND Control(int id) const;  // raises when the layout has no such control
+    // Places the form and its controls by a layout of its module in pixels at 96 dpi, scaled to the
+    // screen's resolution, in the layout's font at the same scale (see PixelLayout.h).
+    void LayOutInPixels(int dialogId, int dropHeight = 150);
+    // The font the layout gave the form; null before LayOutInPixels.
+    HFONT Font() const noexcept { return font_.get(); }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     INT_PTR Reflect(UINT msg, WPARAM wParam, LPARAM lParam, HWND control);
     TControl* BoundControl(HWND window) const noexcept;
 
+    // Before the window: the controls use the font until the window is gone.
+    TFontHandle font_;
+    HINSTANCE module_;
     TWindowHandle window_;
     HWND handle_ = nullptr;
     TFormStyle style_ = TFormStyle::fsNormal;

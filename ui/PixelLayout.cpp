@@ -1,5 +1,6 @@
 #include "PixelLayout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -28,6 +29,11 @@ public:
     void SkipString() {
         while (Word() != 0) {
         }
+    }
+    std::u16string String() {
+        std::u16string text;
+        for (WORD c = Word(); c != 0; c = Word()) text += static_cast<char16_t>(c);
+        return text;
     }
     void Skip(size_t bytes) { at_ += bytes; }
     void AlignDword() {
@@ -63,16 +69,33 @@ void SetFieldHeight(HWND comboBox, int height) {
 
 }  // namespace
 
-int ScalePixels(int pixels) {
+int ScreenDpi() {
     static const int dpi = [] {
         const TScreenDC screen;
         const int value = GetDeviceCaps(screen.Handle(), LOGPIXELSY);
         return value > 0 ? value : 96;
     }();
-    return MulDiv(pixels, dpi, 96);
+    return dpi;
 }
 
-std::vector<TLayoutItem> ReadDialogLayout(HINSTANCE module, int dialogId, SIZE& clientSize) {
+int ScalePixels(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
+
+RECT ScaleRect(const RECT& rect) {
+    return RECT{ScalePixels(rect.left), ScalePixels(rect.top), ScalePixels(rect.right),
+                ScalePixels(rect.bottom)};
+}
+
+int FontHeightAt96(int points) { return -MulDiv(points, 96, 72); }
+
+int LineHeight(HFONT font) {
+    const TScreenDC screen;
+    const TSelection selected(screen.Handle(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen.Handle(), &metrics);
+    return metrics.tmHeight;
+}
+
+TDialogLayout ReadDialogLayout(HINSTANCE module, int dialogId) {
     HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(dialogId), MAKEINTRESOURCEW(5));
     HGLOBAL resource = info != nullptr ? LoadResource(module, info) : nullptr;
     const auto* data =
@@ -90,19 +113,19 @@ std::vector<TLayoutItem> ReadDialogLayout(HINSTANCE module, int dialogId, SIZE& 
     const WORD count = reader.Word();
     reader.Short();
     reader.Short();
-    clientSize.cx = reader.Short();
-    clientSize.cy = reader.Short();
+    TDialogLayout layout;
+    layout.ClientSize.cx = reader.Short();
+    layout.ClientSize.cy = reader.Short();
     reader.SkipNameOrOrdinal();  // menu
     reader.SkipNameOrOrdinal();  // class
     reader.SkipString();         // caption
     if ((style & (DS_SETFONT | DS_SHELLFONT)) != 0) {
-        reader.Word();  // point size
+        layout.FontPoints = reader.Word();
         reader.Word();  // weight
         reader.Byte();  // italic
         reader.Byte();  // character set
-        reader.SkipString();
+        layout.FontFace = reader.String();
     }
-    std::vector<TLayoutItem> items;
     for (WORD i = 0; i < count; ++i) {
         reader.AlignDword();
         reader.Dword();  // help ID
@@ -116,31 +139,78 @@ std::vector<TLayoutItem> ReadDialogLayout(HINSTANCE module, int dialogId, SIZE& 
         reader.SkipNameOrOrdinal();  // class
         reader.SkipNameOrOrdinal();  // text
         reader.Skip(reader.Word());  // creation data
-        items.push_back({id, RECT{x, y, x + cx, y + cy}});
+        layout.Items.push_back({id, RECT{x, y, x + cx, y + cy}});
     }
-    return items;
+    return layout;
 }
 
-void ApplyPixelLayout(HWND form, HINSTANCE module, int dialogId, int dropHeight) {
-    SIZE client{};
-    const std::vector<TLayoutItem> items = ReadDialogLayout(module, dialogId, client);
-    RECT frame{0, 0, ScalePixels(client.cx), ScalePixels(client.cy)};
+namespace {
+
+// The template's font at its 96-dpi pixel height scaled: the dialog manager would scale
+// its point size instead, which rounds differently (8 points: 13 pixels at 120 dpi where
+// the 11 pixels of 96 dpi scale to 14).
+TFontHandle ScaledFont(HWND form, const TDialogLayout& layout) {
+    LOGFONTW font{};
+    auto* current = reinterpret_cast<HFONT>(SendMessageW(form, WM_GETFONT, 0, 0));
+    if (current == nullptr || GetObjectW(current, sizeof(font), &font) == 0) {
+        font.lfCharSet = DEFAULT_CHARSET;
+        font.lfWeight = FW_NORMAL;
+    }
+    font.lfHeight = ScalePixels(FontHeightAt96(layout.FontPoints));
+    font.lfWidth = 0;
+    const size_t length = std::min(layout.FontFace.size(), size_t{LF_FACESIZE - 1});
+    std::memcpy(font.lfFaceName, layout.FontFace.data(), length * sizeof(wchar_t));
+    font.lfFaceName[length] = L'\0';
+    return TFontHandle(CreateFontIndirectW(&font));
+}
+
+// A static control that shows a caption of its own (not a picture, frame or empty panel).
+bool IsLabel(HWND control) {
+    wchar_t className[16] = {};
+    GetClassNameW(control, className, 16);
+    if (_wcsicmp(className, L"Static") != 0 || GetWindowTextLengthW(control) == 0) return false;
+    const auto type = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE)) & SS_TYPEMASK;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE ||
+           type == SS_LEFTNOWORDWRAP;
+}
+
+void SetFontOfAll(HWND form, HFONT font) {
+    SendMessageW(form, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (HWND child = GetWindow(form, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+}
+
+}  // namespace
+
+TFontHandle ApplyPixelLayout(HWND form, HINSTANCE module, int dialogId, int dropHeight) {
+    const TDialogLayout layout = ReadDialogLayout(module, dialogId);
+    TFontHandle font;
+    if (layout.FontPoints > 0) {
+        font = ScaledFont(form, layout);
+        if (font) SetFontOfAll(form, font.get());
+    }
+    const int lineHeight = font ? LineHeight(font.get()) : 0;
+    RECT frame{0, 0, ScalePixels(layout.ClientSize.cx), ScalePixels(layout.ClientSize.cy)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)));
     SetWindowPos(form, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const TLayoutItem& item : items) {
+    for (const TLayoutItem& item : layout.Items) {
         HWND control = GetDlgItem(form, item.Id);
         if (control == nullptr) continue;
-        const int x = ScalePixels(item.Rect.left);
-        const int y = ScalePixels(item.Rect.top);
-        const int width = ScalePixels(item.Rect.right) - x;
-        const int height = ScalePixels(item.Rect.bottom) - y;
+        const RECT rect = ScaleRect(item.Rect);
+        const int width = rect.right - rect.left;
+        int height = rect.bottom - rect.top;
+        if (IsLabel(control)) height = std::max(height, lineHeight);
         wchar_t className[16] = {};
         GetClassNameW(control, className, 16);
         const bool comboBox = _wcsicmp(className, L"ComboBox") == 0;
-        SetWindowPos(control, nullptr, x, y, width, comboBox ? height + dropHeight : height,
+        SetWindowPos(control, nullptr, rect.left, rect.top, width,
+                     comboBox ? height + ScalePixels(dropHeight) : height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (comboBox) SetFieldHeight(control, height);
     }
+    return font;
 }

@@ -18,6 +18,7 @@ using TGdiObject = std::unique_ptr<std::remove_pointer_t<THandle>, TGdiObjectDel
 using TBrushHandle = TGdiObject<HBRUSH>;
 using TRegionHandle = TGdiObject<HRGN>;
 using TBitmapHandle = TGdiObject<HBITMAP>;
+using TFontHandle = TGdiObject<HFONT>;
 
 struct TEnhMetaFileDeleter {
     void operator()(HENHMETAFILE metafile) const noexcept { DeleteEnhMetaFile(metafile); }

@@ -1,6 +1,8 @@
 # Sourced by the scripts: Wine with a prefix of the project's own.
-# pixelgram_wine_env <prefix> exports the environment; pixelgram_wine_prefix <prefix> also
-# creates the prefix the first time (about 10 s) and leaves an existing one alone.
+# pixelgram_wine_env <prefix> exports the environment; pixelgram_wine_prefix <prefix> [dpi]
+# also creates the prefix the first time (about 10 s) and leaves an existing one alone. With a
+# dpi the new prefix's screen has that resolution (96 is 100 %, 144 is 150 %): one prefix per
+# resolution, since every program of a prefix reads it when it starts.
 pixelgram_wine=/usr/lib/wine/wine64
 pixelgram_wineserver=/usr/lib/wine/wineserver64
 [ -x "$pixelgram_wineserver" ] || pixelgram_wineserver=/usr/lib/wine/wineserver
@@ -21,6 +23,10 @@ pixelgram_wine_prefix() {
       # Wine's own Tahoma and Marlett (fonts-wine): the dialogs' font and the caption buttons.
       cp /usr/share/wine/fonts/*.ttf "$1/drive_c/windows/Fonts/" 2>/dev/null || true
       "$pixelgram_wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      if [ -n "${2:-}" ]; then
+        "$pixelgram_wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+          /d "$2" /f >/dev/null 2>&1
+      fi
       "$pixelgram_wineserver" -w
     fi
   ) 9>"$1.lock"

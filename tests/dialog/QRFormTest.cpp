@@ -111,7 +111,7 @@ TEST_F(QRForm, LaysOutTheControlsInPixels) {
         {IDC_LBLSCALETOSAVE, {8 + 8, 208 + 16, 0, 13}},
         {IDC_EDTSCALETOSAVE, {8 + 112, 208 + 12, 49, 21}},
         {IDC_UDSCALETOSAVE, {8 + 161, 208 + 12, 16, 21}},
-        {IDC_EDTFILENAME, {8 + 8, 208 + 48, 193, 21}},
+        {IDC_EDTFILENAME, {8 + 8, 208 + 48, 192, 21}},
         {IDC_BTNSAVETOFILE, {8 + 200, 208 + 47, 51, 21}},
         {IDC_BTNCOPY, {8 + 8, 208 + 80, 249, 25}},
         {IDC_PBPREVIEW, {300, 27, 225, 163}},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "PixelgramSession.h"
 #include "QRFormResources.h"
 
@@ -120,6 +122,21 @@ TEST(QrDialog, OpensFromTheToolbarWithTheDefaults) {
     // The dialog keeps the editor's standard colours: no theming is asked for.
     for (const std::string& line : host->Log())
         EXPECT_EQ(line.rfind("theme", 0), std::string::npos);
+}
+
+TEST(QrDialog, FollowsTheResolutionOfTheDpiAwareEditor) {
+    const char* expected = std::getenv("PIXELGRAM_DPI");
+    const int dpi = expected != nullptr ? std::atoi(expected) : 96;
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    EXPECT_TRUE(host->WaitForLog("dpi " + std::to_string(dpi) + " aware=1"));
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, MulDiv(550, dpi, 96));
+    EXPECT_EQ(client.bottom, MulDiv(358, dpi, 96));
+    EXPECT_EQ(DecodeWindow(Preview(dialog)), "Hello, world");
 }
 
 TEST(QrDialog, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {

@@ -222,6 +222,49 @@ TEST_F(SaveFromDialog, SavingTheSameNameAgainAsksBeforeReplacing) {
     }));
 }
 
+TEST_F(SaveFromDialog, ABareNameThatBecomesAnExistingFileAsksTheSameQuestion) {
+    // The save dialog's own question, for the name typed in full.
+    ASSERT_TRUE(Save("qr.bmp").Closed);
+    ASSERT_TRUE(Saved("qr.bmp"));
+    const TSaveOutcome typed = Save("qr.bmp");
+    ASSERT_TRUE(typed.Asked);
+    ASSERT_TRUE(Saved("qr.bmp"));
+    const std::string before = ReadFileBytes(folder_.Windows("qr.bmp"));
+    Set(IDC_EDTFILENAME, L"as it was");
+    Set(IDC_EDTSCALETOSAVE, L"3");
+
+    // The bare name qr: the save dialog has nothing to ask, the QR dialog asks for qr.bmp.
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "no" : "yes");
+        const TSaveOutcome bare = Save("qr", 1);
+        ASSERT_TRUE(bare.Closed);
+        EXPECT_FALSE(bare.Asked);
+        HWND question = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (question = OwnedWindow(dialog_)) != nullptr; }));
+        // Asked as the system asks it, about the file that would be replaced.
+        const std::wstring text = MessageBoxText(question);
+        EXPECT_NE(text.find(L"qr.bmp already exists"), std::wstring::npos) << text.c_str();
+        EXPECT_NE(text.find(L"replace"), std::wstring::npos) << text.c_str();
+        EXPECT_NE(typed.Question.find(L"replace"), std::wstring::npos) << typed.Question.c_str();
+        EXPECT_EQ(hostdriver::WindowText(question), L"Confirm Save As");
+        EXPECT_NE(GetDlgItem(question, IDYES), nullptr);
+        EXPECT_NE(GetDlgItem(question, IDNO), nullptr);
+        PressButton(question, answer);
+        ASSERT_TRUE(WaitForClose(question));
+        if (answer == IDNO) {
+            // Nothing written, and the field still names what it named.
+            EXPECT_EQ(WaitForControlText(dialog_, IDC_EDTFILENAME, L"as it was"), L"as it was");
+            EXPECT_EQ(ReadFileBytes(folder_.Windows("qr.bmp")), before);
+        } else {
+            ASSERT_TRUE(Saved("qr.bmp"));
+            const std::optional<TPicture> replaced = ReadBmp(folder_.Windows("qr.bmp"));
+            ASSERT_TRUE(replaced);
+            EXPECT_EQ(replaced->Width, 87);
+        }
+    }
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"qr.bmp"});
+}
+
 // A text that needs a version 4 symbol (33 modules).
 class SaveLongerText : public SaveFromDialog {
 protected:
