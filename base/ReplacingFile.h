@@ -19,6 +19,8 @@ public:
 
 class TReplacingFile {
 public:
+    // Raises EFileWriteError, creating nothing, for a name holding U+0000 or an unpaired
+    // surrogate, or when no free temporary name is found beside it.
     explicit TReplacingFile(const std::u16string& fileName);
     ~TReplacingFile();  // removes the unfinished file unless Commit succeeded
     TReplacingFile(const TReplacingFile&) = delete;
@@ -32,7 +34,7 @@ private:
     // Raises EFileWriteError naming the file; the reason defaults to errno's text.
     [[noreturn]] void Fail(const char16_t* what, const char* reason = nullptr);
 
-    std::u16string fileName_;
+    std::u16string fileName_;  // as messages show it
     std::filesystem::path final_;
     std::filesystem::path temporary_;
     std::ofstream out_;

@@ -39,9 +39,10 @@ public:
     int32_t Columns() const { return columns_; }
     // False for the quiet zone and for any position outside the grid.
     bool IsDark(int32_t row, int32_t column) const {
-        const int32_t r = row - quietZone_;
-        const int32_t c = column - quietZone_;
-        const int32_t n = static_cast<int32_t>(modules_.size());
+        // In 64 bits: a row near the int32 minimum less the quiet zone would wrap.
+        const int64_t r = int64_t{row} - quietZone_;
+        const int64_t c = int64_t{column} - quietZone_;
+        const auto n = static_cast<int64_t>(modules_.size());
         if (r < 0 || c < 0 || r >= n || c >= n) return false;
         return modules_[static_cast<size_t>(c)][static_cast<size_t>(r)];
     }

@@ -6,23 +6,36 @@
 
 namespace {
 
+// The drawing's geometry in 64 bits: a rectangle of int32 coordinates can be 2^32 wide, and a
+// corner margin near 2^31 moves its sides past the int32 range. Every rectangle handed to the
+// canvas lies inside the target again, so it fits a TRect.
+struct TBox {
+    int64_t Left, Top, Right, Bottom;
+    int64_t Width() const { return Right - Left; }
+    int64_t Height() const { return Bottom - Top; }
+    TRect ToRect() const {
+        return TRect{static_cast<int32_t>(Left), static_cast<int32_t>(Top),
+                     static_cast<int32_t>(Right), static_cast<int32_t>(Bottom)};
+    }
+};
+
 // A centred square of side min(width, height); an odd excess pixel comes off the right or
 // bottom side.
-void FitSquare(TRect& rect) {
-    const int32_t w = rect.Width();
-    const int32_t h = rect.Height();
+void FitSquare(TBox& box) {
+    const int64_t w = box.Width();
+    const int64_t h = box.Height();
     if (w > h) {
-        const int32_t d = w - h;
-        rect.Left += d / 2;
-        rect.Right -= d - d / 2;
+        const int64_t d = w - h;
+        box.Left += d / 2;
+        box.Right -= d - d / 2;
     } else if (h > w) {
-        const int32_t d = h - w;
-        rect.Top += d / 2;
-        rect.Bottom -= d - d / 2;
+        const int64_t d = h - w;
+        box.Top += d / 2;
+        box.Bottom -= d - d / 2;
     }
 }
 
-void DrawBitmapKind(TCanvas& canvas, const TRect& rect, const TModuleGrid& grid) {
+void DrawBitmapKind(TCanvas& canvas, const TBox& box, const TModuleGrid& grid) {
     const TColor light = canvas.BrushColor();
     const TColor dark = canvas.PenColor();
     // Pure white on black needs one bit per pixel only.
@@ -33,66 +46,68 @@ void DrawBitmapKind(TCanvas& canvas, const TRect& rect, const TModuleGrid& grid)
     for (int32_t r = 0; r < grid.Rows(); ++r)
         for (int32_t c = 0; c < grid.Columns(); ++c)
             bitmap->SetPixel(c, r, grid.IsDark(r, c) ? dark : light);
-    if (bitmap->Width() > 0 && bitmap->Height() > 0 && rect.Width() > 0 && rect.Height() > 0)
-        bitmap->StretchDraw(rect);
+    if (bitmap->Width() > 0 && bitmap->Height() > 0 && box.Width() > 0 && box.Height() > 0)
+        bitmap->StretchDraw(box.ToRect());
 }
 
-// Shrinks rect to a whole multiple of the grid, centred, and paints every maximal horizontal
+// Shrinks box to a whole multiple of the grid, centred, and paints every maximal horizontal
 // run of dark modules, as rectangles or as one region.
-void DrawVectorKind(TCanvas& canvas, TRect& rect, const TModuleGrid& grid, TQRDrawMode mode) {
-    const int32_t w = rect.Width();
-    const int32_t h = rect.Height();
-    const int32_t rw = w % grid.Columns();
-    const int32_t rh = h % grid.Rows();
-    rect.Left += rw / 2;
-    rect.Right -= rw / 2 + (rw & 1);
-    rect.Top += rh / 2;
-    rect.Bottom -= rh / 2 + (rh & 1);
-    const int32_t mw = w / grid.Columns();
-    const int32_t mh = h / grid.Rows();
+void DrawVectorKind(TCanvas& canvas, TBox& box, const TModuleGrid& grid, TQRDrawMode mode) {
+    const int64_t w = box.Width();
+    const int64_t h = box.Height();
+    const int64_t rw = w % grid.Columns();
+    const int64_t rh = h % grid.Rows();
+    box.Left += rw / 2;
+    box.Right -= rw / 2 + (rw & 1);
+    box.Top += rh / 2;
+    box.Bottom -= rh / 2 + (rh & 1);
+    const int64_t mw = w / grid.Columns();
+    const int64_t mh = h / grid.Rows();
 
     canvas.SetBrushColor(canvas.PenColor());
     canvas.SetBrushStyle(bsSolid);
     std::unique_ptr<TCanvasRegion> region;
-    const auto emit = [&](const TRect& run) {
+    const auto emit = [&](const TBox& run) {
         if (run.Right <= run.Left) return;
         if (mode == qdmRectangles)
-            canvas.FillRect(run);
+            canvas.FillRect(run.ToRect());
         else if (!region)
-            region = canvas.CreateRectRegion(run);
+            region = canvas.CreateRectRegion(run.ToRect());
         else
-            region->Unite(run);
+            region->Unite(run.ToRect());
     };
 
-    TRect cell{rect.Left, rect.Top, rect.Left + mw, rect.Top + mh};
+    TBox cell{box.Left, box.Top, box.Left + mw, box.Top + mh};
     for (int32_t r = 0; r < grid.Rows(); ++r) {
-        TRect run{cell.Left, cell.Top, cell.Left, cell.Bottom};
+        TBox run{cell.Left, cell.Top, cell.Left, cell.Bottom};
         for (int32_t c = 0; c < grid.Columns(); ++c) {
             if (grid.IsDark(r, c)) {
                 run.Right = cell.Right;
             } else {
                 emit(run);
-                run = TRect{cell.Right, cell.Top, cell.Right, cell.Bottom};
+                run = TBox{cell.Right, cell.Top, cell.Right, cell.Bottom};
             }
             cell.Left += mw;
             cell.Right += mw;
         }
         emit(run);
-        cell = TRect{rect.Left, cell.Top + mh, rect.Left + mw, cell.Bottom + mh};
+        cell = TBox{box.Left, cell.Top + mh, box.Left + mw, cell.Bottom + mh};
     }
     if (region) region->Fill();
 }
 
 // The lower half of the right edge and the right half of the bottom edge, just outside the
 // symbol's area, meeting in the corner.
-void DrawCornerBars(TCanvas& canvas, const TRect& area, int32_t thickness) {
+void DrawCornerBars(TCanvas& canvas, const TBox& area, int64_t thickness) {
     canvas.SetBrushColor(canvas.PenColor());
     canvas.SetBrushStyle(bsSolid);
-    const int32_t w = area.Width();
-    const int32_t h = area.Height();
-    canvas.FillRect(TRect{area.Right, area.Top + h / 2, area.Right + thickness, area.Bottom});
+    const int64_t w = area.Width();
+    const int64_t h = area.Height();
     canvas.FillRect(
-        TRect{area.Left + w / 2, area.Bottom, area.Right + thickness, area.Bottom + thickness});
+        TBox{area.Right, area.Top + h / 2, area.Right + thickness, area.Bottom}.ToRect());
+    canvas.FillRect(
+        TBox{area.Left + w / 2, area.Bottom, area.Right + thickness, area.Bottom + thickness}
+            .ToRect());
 }
 
 }  // namespace
@@ -108,22 +123,24 @@ void DrawQRCode(TCanvas& canvas, TRect rect, const TModuleGrid& grid, int32_t co
     canvas.FillRect(rect);
     if (grid.Rows() < 1 || grid.Columns() < 1) return;
 
-    if (proportional) FitSquare(rect);
-    if (cornerThickness > 0) {
-        rect.Left += cornerThickness;
-        rect.Top += cornerThickness;
-        rect.Right -= cornerThickness;
-        rect.Bottom -= cornerThickness;
+    TBox box{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    if (proportional) FitSquare(box);
+    const int64_t corner = cornerThickness;
+    if (corner > 0) {
+        box.Left += corner;
+        box.Top += corner;
+        box.Right -= corner;
+        box.Bottom -= corner;
     }
     // A margin wider than the target leaves no room: anything drawn now would land outside it.
-    if (rect.Width() < 0 || rect.Height() < 0) return;
+    if (box.Width() < 0 || box.Height() < 0) return;
 
     if (mode == qdmBitmap)
-        DrawBitmapKind(canvas, rect, grid);
+        DrawBitmapKind(canvas, box, grid);
     else
-        DrawVectorKind(canvas, rect, grid, mode);
+        DrawVectorKind(canvas, box, grid, mode);
 
-    if (cornerThickness > 0) DrawCornerBars(canvas, rect, cornerThickness);
+    if (corner > 0) DrawCornerBars(canvas, box, corner);
 }
 
 void DrawQRCode(TCanvas& canvas, TRect rect, const TQRCodeGenerator& generator,

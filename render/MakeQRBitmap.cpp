@@ -9,8 +9,10 @@
 
 TPictureSize QRPictureSize(int32_t dotSize, const TModuleGrid& grid, int32_t cornerThickness) {
     const int64_t margin = 2 * int64_t{std::max(cornerThickness, 0)};
-    const int64_t width = int64_t{dotSize} * grid.Columns() + margin;
-    const int64_t height = int64_t{dotSize} * grid.Rows() + margin;
+    // A negative side (a negative dot size) is an empty picture; cut to 32 bits it could
+    // come out as any size.
+    const int64_t width = std::max<int64_t>(int64_t{dotSize} * grid.Columns() + margin, 0);
+    const int64_t height = std::max<int64_t>(int64_t{dotSize} * grid.Rows() + margin, 0);
     if (width > INT32_MAX || height > INT32_MAX) throw EPictureTooLarge(width, height);
     return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }

@@ -10,8 +10,8 @@
 #include "RasterBitmap.h"
 
 // The size of every saved or copied picture of the grid: dotSize × Columns + 2 × cornerThickness
-// by dotSize × Rows + 2 × cornerThickness pixels (a negative thickness counts as none). Raises
-// EPictureTooLarge when a side does not fit 32 bits.
+// by dotSize × Rows + 2 × cornerThickness pixels (a negative thickness counts as none, a
+// negative side as 0). Raises EPictureTooLarge when a side does not fit 32 bits.
 struct TPictureSize {
     int32_t Width = 0;
     int32_t Height = 0;

@@ -27,8 +27,9 @@ public:
     TRasterBitmap(const TRasterBitmap&) = delete;
     TRasterBitmap& operator=(const TRasterBitmap&) = delete;
 
-    // New pixels are black (all zero). Negative sizes count as 0. A size beyond the limit or
-    // refused by the allocator raises EPictureTooLarge and leaves the bitmap as it was.
+    // New pixels are black (all zero). Negative sizes count as 0. A side beyond int32, a
+    // size beyond the limit (an empty side counting as one pixel) or one refused by the
+    // allocator raises EPictureTooLarge and leaves the bitmap as it was.
     void SetSize(int64_t width, int64_t height);
 
     int32_t Width() const { return width_; }

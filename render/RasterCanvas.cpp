@@ -14,8 +14,9 @@ public:
 
     // Nearest neighbour: target pixel i of n takes source pixel i * size / n.
     void StretchDraw(const TRect& target) const override {
-        const int64_t tw = target.Width();
-        const int64_t th = target.Height();
+        // In 64 bits: a target may span more than the int32 range.
+        const int64_t tw = int64_t{target.Right} - target.Left;
+        const int64_t th = int64_t{target.Bottom} - target.Top;
         const int32_t width = Width(), height = Height();
         if (tw <= 0 || th <= 0 || width == 0 || height == 0) return;
         TRasterBitmap& bitmap = canvas_.Bitmap();

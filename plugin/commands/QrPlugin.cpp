@@ -5,6 +5,7 @@
 #include "QRErrors.h"
 #include "QRFormUnit.h"
 #include "QRHelpDlg.h"
+#include "ScopeExit.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -81,6 +82,11 @@ void TQrPlugin::OnToolbarReady() {
 }
 
 void TQrPlugin::EncodeSelection() {
+    if (openForm_ != nullptr) {
+        // Whatever the dialog has open above it (the preview window, a question) comes first.
+        SetForegroundWindow(GetLastActivePopup(openForm_->Handle()));
+        return;
+    }
     const std::u16string text = TrimSelection(GetSelectedText());
     if (text.empty()) {
         MessageBoxW(HostWindows._nppHandle, L"Please, select text before using", Wide(DisplayName),
@@ -88,6 +94,8 @@ void TQrPlugin::EncodeSelection() {
         return;
     }
     std::unique_ptr<TQrForm> form = TForm::Create<TQrForm>(this);
+    openForm_ = form.get();
+    const TScopeExit closed([this] { openForm_ = nullptr; });
     const std::u16string settingsFile = QrSettingsFile(GetPluginsConfigDir());
     try {
         form->SourceText = text;
@@ -97,6 +105,7 @@ void TQrPlugin::EncodeSelection() {
         form->ShowModal();
         StoreSettings(*form, settingsFile);
     } catch (const EQRMatrixTooLarge&) {
+        openForm_ = nullptr;
         form.reset();
         MessageBoxW(HostWindows._nppHandle,
                     L"Cannot encode that much text! Try a smaller selection.", Wide(DisplayName),

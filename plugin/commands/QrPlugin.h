@@ -19,6 +19,10 @@ public:
 private:
     // Keeps the dialog's choices for its next opening; a failure costs only a debug line.
     void StoreSettings(TQrForm& form, const std::u16string& file) noexcept;
+
+    // The QR dialog while it runs. The editor stays usable behind it, so the command can come
+    // again (menu, toolbar, shortcut): it then only brings this dialog to the front.
+    TQrForm* openForm_ = nullptr;
 };
 
 // The toolbar images' sizes at a screen resolution: 16 and 32 pixels at 96 dpi.

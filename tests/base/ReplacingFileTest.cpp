@@ -63,4 +63,29 @@ TEST_F(ReplacingFile, FailuresRaiseNamingTheFileAndLeaveNothingBehind) {
     EXPECT_TRUE(fs::is_directory(Path() / "taken" / "inside"));
 }
 
+TEST_F(ReplacingFile, NamesNoFileCanHoldAreRefusedAndWriteNothing) {
+    // U+0000 would cut the name to the existing qr.out; an unpaired surrogate has no form in
+    // a file name. Each is refused every time, the second attempt as quickly as the first.
+    const std::u16string base = Name("qr.out");
+    const std::u16string refused[] = {base + u'\0' + u".bmp", base + u'\0', base + u"\xD83D",
+                                      base + u"\xDE00.bmp", base + u"\xDE00\xD83D"};
+    for (const std::u16string& name : refused)
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                TReplacingFile file(name);
+                ADD_FAILURE() << "created";
+            } catch (const EFileWriteError& e) {
+                EXPECT_NE(e.Message().find(u"qr.out\uFFFD"), std::u16string::npos);
+            }
+        }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"qr.out"});
+    EXPECT_EQ(Read("qr.out"), "old contents");
+
+    // A character outside the basic plane, written as a pair, is an ordinary name.
+    TReplacingFile file(base + u"\xD83D\xDE00");
+    file.Write("x", 1);
+    file.Commit();
+    EXPECT_EQ(Entries().size(), 2u);
+}
+
 }  // namespace

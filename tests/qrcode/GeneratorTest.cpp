@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "Encoder.h"
@@ -54,6 +55,12 @@ TEST(Generator, GridIncludesTheQuietZone) {
     g.SetQuietZone(100);
     EXPECT_EQ(g.Rows(), 221);
     EXPECT_TRUE(g.IsDark(100, 100));
+    // Positions at the ends of the int32 range, less the quiet zone, must not wrap into it.
+    for (int32_t far : {INT32_MIN, INT32_MIN + 99, INT32_MAX})
+        for (int32_t near : {0, 100, 110}) {
+            EXPECT_FALSE(g.IsDark(far, near)) << far << "," << near;
+            EXPECT_FALSE(g.IsDark(near, far)) << near << "," << far;
+        }
 }
 
 TEST(Generator, OnlyChangesEncode) {

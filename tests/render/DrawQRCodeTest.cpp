@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -310,14 +311,15 @@ TEST(DrawQRCode, BrushIsRestoredAndPenUntouchedAfterEveryKind) {
 }
 
 TEST(DrawQRCode, NothingIsPaintedOutsideTheTarget) {
-    // Margins that eat the whole target, targets below the grid's size, a grid without modules.
+    // Margins that eat the whole target (the last one passes the int32 range when doubled),
+    // targets below the grid's size, a grid without modules.
     const TTestGrid dark(29, 29, true), empty(0, 0);
     struct Case {
         const TModuleGrid& Grid;
         int32_t Width, Height, Corner;
     } cases[] = {
         {dark, 10, 10, 8}, {dark, 10, 10, 5}, {dark, 10, 30, 20}, {dark, 40, 40, 1000},
-        {dark, 10, 10, 0}, {dark, 3, 50, 1},  {empty, 40, 40, 3},
+        {dark, 10, 10, 0}, {dark, 3, 50, 1},  {empty, 40, 40, 3}, {dark, 50, 50, 1073741850},
     };
     constexpr TColor outside = 0x00777777;
     for (const Case& t : cases)
@@ -345,6 +347,37 @@ TEST(DrawQRCode, NothingIsPaintedOutsideTheTarget) {
                 EXPECT_EQ(unpainted, 0);
                 EXPECT_EQ(canvas.BrushColor(), kLight);
             }
+}
+
+TEST(DrawQRCode, TargetsWiderThanInt32KeepEveryOperationInside) {
+    // Widths and heights up to 2^32 - 1 and margins near 2^30 must be worked out without
+    // wrapping: every rectangle the canvas is asked to fill, unite or stretch onto stays
+    // inside the target.
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    const TRect targets[] = {{kMin, 0, kMax, 60},
+                             {0, kMin, 60, kMax},
+                             {kMin, kMin, kMax, kMax},
+                             {-2000000000, -5, 2000000000, 2000000000}};
+    const TTestGrid grid = Grid29();
+    for (const TRect& target : targets)
+        for (int32_t corner : {0, 3, 1073741850, kMax})
+            for (TQRDrawMode mode : {qdmBitmap, qdmRectangles, qdmRegion})
+                for (bool proportional : {true, false}) {
+                    TRecordingCanvas canvas;
+                    DrawQRCode(canvas, target, grid, corner, mode, proportional);
+                    for (const TCanvasCall& call : canvas.Calls) {
+                        if (call.Kind == TCanvasCall::BitmapCreate ||
+                            call.Kind == TCanvasCall::RegionFill ||
+                            call.Kind == TCanvasCall::RegionDelete)
+                            continue;
+                        const TRect& r = call.Rect;
+                        EXPECT_TRUE(r.Left >= target.Left && r.Top >= target.Top &&
+                                    r.Right <= target.Right && r.Bottom <= target.Bottom &&
+                                    r.Left <= r.Right && r.Top <= r.Bottom)
+                            << testing::PrintToString(r) << " in " << testing::PrintToString(target)
+                            << " corner " << corner << " kind " << int{mode};
+                    }
+                }
 }
 
 }  // namespace

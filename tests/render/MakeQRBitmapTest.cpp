@@ -56,8 +56,10 @@ TEST(RasterBitmap, SizeLimitIsCheckedBeforeAllocating) {
     EXPECT_EQ(bitmap.Width(), 10);
     EXPECT_EQ(bitmap.Height(), 25);
     bitmap.Pixels()[0] = 0x123456;
+    // An empty side does not let the other pass 32 bits or the limit.
     const std::pair<int64_t, int64_t> refused[] = {
-        {10, 26}, {1001, 1}, {int64_t{1} << 31, 1}, {1, int64_t{1} << 40}, {1 << 20, 1 << 20}};
+        {10, 26},           {1001, 1},         {int64_t{1} << 31, 1}, {1, int64_t{1} << 40},
+        {1 << 20, 1 << 20}, {0, 198805930863}, {4294967301, 0},       {1001, 0}};
     for (auto [w, h] : refused) {
         EXPECT_THROW(bitmap.SetSize(w, h), EPictureTooLarge) << w << "x" << h;
         EXPECT_EQ(bitmap.Width(), 10);
@@ -67,6 +69,19 @@ TEST(RasterBitmap, SizeLimitIsCheckedBeforeAllocating) {
     // A limit above the default is held to the default.
     TRasterBitmap unlimited(UINT64_MAX);
     EXPECT_THROW(unlimited.SetSize(23171, 23171), EPictureTooLarge);
+}
+
+TEST(MakeQRBitmap, NegativeSizesGiveAnEmptyBitmap) {
+    // -100,000,000 × 29 + 2 × 1,100,000,000 is negative, and a margin whose doubling passes
+    // the int32 range must not turn into a drawing area; -148,102,320 × 29 is 16 less 2^32,
+    // which cut to 32 bits would be a 16-pixel side.
+    const TTestGrid grid(29, 29, true);
+    for (auto [dotSize, corner] : {std::pair{-100000000, 1100000000}, std::pair{-148102320, 0}}) {
+        TRasterBitmap bitmap;
+        MakeQRBitmap(bitmap, dotSize, grid, kBackground, kForeground, corner);
+        EXPECT_EQ(bitmap.Width(), 0) << dotSize;
+        EXPECT_EQ(bitmap.Height(), 0) << dotSize;
+    }
 }
 
 TEST(RasterBitmap, NewPixelsAreBlackAndEmptySizesHoldNoMemory) {

@@ -139,6 +139,61 @@ TEST(QrDialog, FollowsTheResolutionOfTheDpiAwareEditor) {
     EXPECT_EQ(DecodeWindow(Preview(dialog)), "Hello, world");
 }
 
+// The editor's visible windows with that caption.
+int VisibleWindows(hostdriver::THost& host, const std::wstring& caption) {
+    struct TCount {
+        DWORD process;
+        const std::wstring& caption;
+        int count = 0;
+    } count{host.ProcessId(), caption};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& c = *reinterpret_cast<TCount*>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == c.process && IsWindowVisible(window) &&
+                hostdriver::WindowText(window) == c.caption)
+                ++c.count;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.count;
+}
+
+TEST(QrDialog, TheEncodeCommandAgainBringsTheOpenDialogToTheFront) {
+    auto host = StartPixelgram({L"--text", L"Hello, world"});
+    ASSERT_TRUE(host->Ready());
+    HWND dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    // The editor in front, then the command from its menu once more, and from the toolbar's
+    // route (a second WM_COMMAND) as well.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        SetForegroundWindow(host->MainWindow());
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == host->MainWindow(); }));
+        PostMessageW(host->MainWindow(), WM_COMMAND, MAKEWPARAM(22000 + kEncodeCommand, 0), 0);
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
+        EXPECT_EQ(VisibleWindows(*host, L"QR Code"), 1);
+    }
+    // The about command still works meanwhile.
+    ASSERT_TRUE(host->RunCommand(kAboutCommand));
+    HWND about = WaitForMessageBox(*host, L"About Pixelgram");
+    ASSERT_NE(about, nullptr);
+    PressButton(about, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about); }));
+    EXPECT_EQ(VisibleWindows(*host, L"QR Code"), 1);
+
+    // Closed, the editor is itself again: the command opens a new dialog.
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(IsWindowEnabled(host->MainWindow()));
+    HWND again = OpenQrDialog(*host);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, dialog);
+    EXPECT_EQ(WaitForControlText(again, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+    EXPECT_EQ(VisibleWindows(*host, L"QR Code"), 1);
+}
+
 TEST(QrDialog, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
     // 23 bytes: version 2 at levels L and M, version 3 at level Q.
     const std::string text = "Hello, wonderful world!";
