@@ -11,7 +11,7 @@ pixelgram_editor_prefix() {
       >/dev/null 2>&1 || return 1
   fi
   # The Wine server that the next program starts inherits its CPU; not this one's.
-  WINEPREFIX="$1" "$pixelgram_wineserver" -k 2>/dev/null
+  WINEPREFIX="$1" "$pixelgram_wineserver" -k 2>/dev/null || true
   return 0
 }
 

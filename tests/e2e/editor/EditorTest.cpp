@@ -1,7 +1,8 @@
 // Pixelgram in the real Notepad++, installed from its package and used as a user would: its
 // menu and toolbar button in light and dark mode, the selection as the real editing component
 // hands it out, the messages for selections it cannot use, saving, copying and the preview
-// window, the about box, and the editor closed while Pixelgram's windows are open.
+// window, the about box, the editor closed while Pixelgram's windows are open, and the
+// dialog's layout at a higher display resolution.
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,66 @@ TEST(PixelgramInNotepadPlusPlus, ClosesCleanlyWhilePixelgramsWindowsAreOpen) {
         EXPECT_EQ(*code, 0u);  // a crash ends it with the exception's code instead
         EXPECT_TRUE(Contains(npp.ProbeLog(), "shutdown"));
     }
+}
+
+// The visible controls of the dialog that stick out of its client area, with where they are.
+std::vector<std::string> ControlsOutside(HWND dialog) {
+    struct Search {
+        RECT client;
+        std::vector<std::string> outside;
+    } search{};
+    GetClientRect(dialog, &search.client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&search.client), 2);
+    EnumChildWindows(
+        dialog,
+        [](HWND control, LPARAM context) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(context);
+            RECT rect{};
+            GetWindowRect(control, &rect);
+            if (IsWindowVisible(control) &&
+                (rect.left < s.client.left || rect.top < s.client.top ||
+                 rect.right > s.client.right || rect.bottom > s.client.bottom))
+                s.outside.push_back(std::to_string(GetDlgCtrlID(control)) + " at " +
+                                    std::to_string(rect.left - s.client.left) + "," +
+                                    std::to_string(rect.top - s.client.top) + "-" +
+                                    std::to_string(rect.right - s.client.left) + "," +
+                                    std::to_string(rect.bottom - s.client.top));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.outside;
+}
+
+// The editor declares itself dpi-aware, so the system scales none of a plugin's windows: the
+// form lays itself out for the screen's resolution.
+TEST(PixelgramInNotepadPlusPlus, DialogIsLaidOutForTheScreensResolution) {
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        TEditor npp({.Dpi = dpi});
+        ASSERT_TRUE(npp.Ready());
+        ASSERT_TRUE(npp.NewDocument("utf8", "Layout"));
+        ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+        HWND dialog = npp.OpenQrDialog();
+        ASSERT_NE(dialog, nullptr);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        EXPECT_EQ(client.right, MulDiv(550, dpi, 96));
+        EXPECT_EQ(client.bottom, MulDiv(358, dpi, 96));
+        EXPECT_EQ(ControlsOutside(dialog), std::vector<std::string>{});
+        EXPECT_EQ(DecodeWindow(GetDlgItem(dialog, IDC_PBPREVIEW)), "Layout");
+        EXPECT_TRUE(CloseDialog(dialog));
+    }
+}
+
+// What makes the closing checks above mean something: a crash ends the editor at once with
+// the fault's code, instead of waiting at Wine's crash dialog.
+TEST(NotepadPlusPlusUnderTest, ACrashEndsTheEditorWithTheFaultsCode) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    npp.Ask({L"crash"});
+    const std::optional<DWORD> code = npp.WaitForExit(kExitWait);
+    ASSERT_TRUE(code) << "the editor is still running";
+    EXPECT_EQ(*code, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
 }
 
 }  // namespace

@@ -21,16 +21,6 @@ HWND FileNameControl(HWND saveDialog) {
     return control != nullptr ? control : GetDlgItem(saveDialog, kFileNameEdit);
 }
 
-// A name no other test program shares: Wine's process IDs repeat from one prefix to the next.
-std::string UniqueStem() {
-    static const std::string stem = [] {
-        LARGE_INTEGER now{};
-        QueryPerformanceCounter(&now);
-        return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
-    }();
-    return stem;
-}
-
 }  // namespace
 
 // Under Wine the process handle of a Linux program cannot be waited for, so the script

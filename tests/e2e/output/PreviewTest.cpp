@@ -185,8 +185,13 @@ TEST_F(PreviewAndCopy, ThePreviewWindowFitsTheSymbolToItsSizeAndIsModal) {
 
     // Maximized: the largest whole module size that fits.
     PostMessageW(preview, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    const RECT designed = ClientOf(preview);
     ASSERT_TRUE(WaitUntil([&] { return IsZoomed(preview) != FALSE; }));
-    ASSERT_TRUE(WaitUntil([&] { return SameRect(ClientOf(box), ClientOf(preview)); }));
+    // The zoomed state shows before the new size has reached the client area.
+    ASSERT_TRUE(WaitUntil([&] {
+        const RECT client = ClientOf(preview);
+        return client.bottom > designed.bottom && SameRect(ClientOf(box), client);
+    }));
     const RECT maximized = ClientOf(preview);
     const int largest = std::min(maximized.right, maximized.bottom) / kModules;
     EXPECT_GT(largest, 15);

@@ -10,9 +10,14 @@ namespace {
 
 constexpr int kMessageBoxText = 0xFFFF;  // the static control that holds a box's text
 
-// This test program's part of temporary names. Wine's process IDs repeat from one prefix to
-// the next, and programs of several prefixes run at once: the start time tells them apart.
-const std::string& ProgramStem() {
+std::string UnixTempFile(const char* stem, const char* extension) {
+    return "/tmp/pixelgram-" + std::string(stem) + "-" + UniqueStem() + extension;
+}
+
+}  // namespace
+
+// Programs of several prefixes run at once: the start time tells them apart.
+std::string UniqueStem() {
     static const std::string stem = [] {
         LARGE_INTEGER now{};
         QueryPerformanceCounter(&now);
@@ -20,12 +25,6 @@ const std::string& ProgramStem() {
     }();
     return stem;
 }
-
-std::string UnixTempFile(const char* stem, const char* extension) {
-    return "/tmp/pixelgram-" + std::string(stem) + "-" + ProgramStem() + extension;
-}
-
-}  // namespace
 
 std::string ReadFileBytes(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -47,7 +46,7 @@ std::wstring FreshConfigDir() {
     static int counter = 0;
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
-    const std::string name = "pixelgram-config-" + ProgramStem() + "-" + std::to_string(++counter);
+    const std::string name = "pixelgram-config-" + UniqueStem() + "-" + std::to_string(++counter);
     return std::wstring(temp) + std::wstring(name.begin(), name.end());
 }
 
@@ -124,8 +123,12 @@ bool StartProgram(const std::wstring& commandLine) {
                         &startup, &process)) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // For a Linux program Wine hands back no process handle and a thread value that is no
+    // handle of ours: closing it would close whatever handle of this process has that value.
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
 

@@ -27,6 +27,10 @@ std::unique_ptr<hostdriver::THost> StartPixelgram(std::vector<std::wstring> args
 std::wstring FreshConfigDir();
 std::wstring PixelgramLibrary();
 
+// A name for this test program's files in the shared /tmp that no other test program uses:
+// Wine's process IDs repeat from one prefix to the next.
+std::string UniqueStem();
+
 // Polls until done() holds; false after the time-out.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeout = hostdriver::kWait);
 

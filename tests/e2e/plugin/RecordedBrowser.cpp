@@ -21,7 +21,7 @@ void WriteCommand(const std::wstring& key, const std::wstring& command) {
 }  // namespace
 
 TRecordedBrowser::TRecordedBrowser(const std::wstring& recorder) {
-    file_ = L"Z:\\tmp\\pixelgram-opened-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    file_ = hostdriver::WinePath("/tmp/pixelgram-opened-" + UniqueStem() + ".txt");
     DeleteFileW(file_.c_str());
     const std::wstring command = L"\"" + recorder + L"\" \"" + file_ + L"\" \"%1\"";
     for (const wchar_t* scheme : {L"https", L"http"}) {

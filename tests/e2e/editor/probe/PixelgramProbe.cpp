@@ -20,6 +20,7 @@
 //   rect ANCHOR CARET    a rectangular selection between two positions
 //   other-view           moves the document to the other view, which becomes active
 //   saved                marks the active document unmodified, so closing asks nothing
+//   crash                reads through a null pointer, as a faulty plugin would
 //   state                view=N codepage=N selection=HEX: the active view as a plugin sees it
 
 #include <windows.h>
@@ -174,6 +175,12 @@ bool Run(const std::vector<std::wstring>& words, std::string& answer) {
         }
     } else if (command == L"other-view") {
         SendMessageW(editor.npp, NPPM_MENUCOMMAND, 0, IDM_VIEW_GOTO_ANOTHER_VIEW);
+    } else if (command == L"crash") {
+        // On a thread of its own: the system swallows a fault inside a window procedure.
+        HANDLE thread = CreateThread(
+            nullptr, 0, [](void*) -> DWORD { return *static_cast<volatile DWORD*>(nullptr); },
+            nullptr, 0, nullptr);
+        if (thread != nullptr) CloseHandle(thread);
     } else if (command == L"saved") {
         View(SCI_SETSAVEPOINT);
     } else if (command == L"state") {
