@@ -1,14 +1,18 @@
 // PixelgramDrive: plays the user at an open QR dialog for scripts, through the dialog's own
 // controls and the system's save dialog, the way a person would click and type.
 //
+//   PixelgramDrive wait        waits until the QR dialog is up in the editor that was started
 //   PixelgramDrive save FILE   presses "Save...", types FILE into the save dialog, presses
-//                              Save, answers Yes if asked to replace, and waits for the file
+//                              Save, answers Yes if asked to replace, waits until the dialog
+//                              has written the file, and prints the name it was written under
+//                              (FILE with the extension the dialog added to a bare name)
 //   PixelgramDrive open TEXT   in the real editor (with the probe plugin installed): a new
 //                              document holding TEXT, all of it selected, and Pixelgram's
 //                              encode command run; waits until the QR dialog is up
 //
-// Exit code 0 on success; otherwise 1 with the reason (or the text of the error box the
-// dialog showed) on standard error.
+// Exit code 0 on success; otherwise 1 with the reason on standard error. When a message box
+// comes instead of the QR dialog, or the dialog reports an error, the reason is the box's
+// caption and text, at once.
 
 #include <windows.h>
 
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "ProbeClient.h"
+#include "QRFormResources.h"
 
 namespace {
 
@@ -68,16 +73,16 @@ HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstrin
     return search.found;
 }
 
-// Waits for a visible dialog-class window that the test accepts.
+// Waits for a visible dialog-class window that the test accepts; looks once at least.
 template <class Accept>
 HWND WaitForDialog(Accept accept, DWORD timeout = kWaitMs) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeout) {
+    for (;;) {
         for (HWND window : VisibleTopLevelWindows())
             if (ClassOf(window) == L"#32770" && accept(window)) return window;
+        if (GetTickCount() - start >= timeout) return nullptr;
         Sleep(20);
     }
-    return nullptr;
 }
 
 // The text of a message box: its static text control.
@@ -91,12 +96,49 @@ int Fail(const std::wstring& why) {
     return 1;
 }
 
+// A message box of the editor: a dialog with a box's text control, other than the QR dialog.
+HWND FindMessageBox() {
+    return WaitForDialog(
+        [](HWND w) { return GetDlgItem(w, 0xFFFF) != nullptr && TextOf(w) != L"QR Code"; }, 0);
+}
+
+// Reports what a message box says, and closes it.
+int FailWithBox(const std::wstring& what, HWND box) {
+    const std::wstring caption = TextOf(box), text = MessageBoxText(box);
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    return Fail(what + L" \"" + caption + L"\": " + text);
+}
+
+// Waits until the QR dialog is up, or a message box tells why it is not.
+int WaitForQrDialog(DWORD timeout) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeout) {
+        HWND qr = FindWindowW(nullptr, L"QR Code");
+        if (qr != nullptr && IsWindowVisible(qr)) return 0;
+        if (HWND box = FindMessageBox()) {
+            return FailWithBox(L"a message box came instead of the QR dialog:", box);
+        }
+        Sleep(20);
+    }
+    return Fail(L"the QR dialog did not appear");
+}
+
+// The QR dialog's last saved file name, as it shows it.
+std::wstring SavedName(HWND qr) {
+    wchar_t buffer[32768] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(GetDlgItem(qr, IDC_EDTFILENAME), WM_GETTEXT, 32768,
+                        reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, kWaitMs, &copied);
+    return buffer;
+}
+
 int Save(const std::wstring& fileName) {
     HWND qr = FindWindowW(nullptr, L"QR Code");
     if (!qr) return Fail(L"no QR dialog is open");
     HWND saveButton = ChildWithText(qr, L"Button", L"Save...");
     if (!saveButton) return Fail(L"the QR dialog has no Save... button");
-    DeleteFileW(fileName.c_str());  // so the wait below sees the new file, not an old one
+    // The dialog shows a name there once it has written that file: start from none.
+    SendMessageW(GetDlgItem(qr, IDC_EDTFILENAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     PostMessageW(saveButton, BM_CLICK, 0, 0);
 
     HWND saveDialog = WaitForDialog([](HWND w) {
@@ -120,17 +162,25 @@ int Save(const std::wstring& fileName) {
     if (IsWindow(saveDialog) && IsWindowVisible(saveDialog))
         return Fail(L"the save dialog did not close");
 
-    // The dialog writes the file once the save dialog has closed; an error box says why not.
+    // The dialog writes the file once the save dialog has closed, under the name it shows
+    // then. It may first ask to replace the file a bare name becomes; an error box says why
+    // nothing was written.
     const DWORD written = GetTickCount();
     while (GetTickCount() - written < kWaitMs) {
-        if (GetFileAttributesW(fileName.c_str()) != INVALID_FILE_ATTRIBUTES) return 0;
-        HWND error =
-            WaitForDialog([&](HWND w) { return GetDlgItem(w, 0xFFFF) != nullptr && w != qr; }, 50);
-        if (error) {
-            const std::wstring text = MessageBoxText(error);
-            PostMessageW(error, WM_CLOSE, 0, 0);
-            return Fail(L"the dialog reported: " + text);
+        const std::wstring saved = SavedName(qr);
+        if (!saved.empty()) {
+            wprintf(L"%ls\n", saved.c_str());
+            return 0;
         }
+        if (HWND box = FindMessageBox()) {
+            if (HWND yes = GetDlgItem(box, IDYES)) {
+                PostMessageW(yes, BM_CLICK, 0, 0);
+                Sleep(50);
+                continue;
+            }
+            return FailWithBox(L"the dialog reported", box);
+        }
+        Sleep(20);
     }
     return Fail(L"no file was written: " + fileName);
 }
@@ -169,20 +219,17 @@ int Open(const std::wstring& text) {
                                            "Pixelgram", "&Encode selection to QR code");
     if (command == 0) return Fail(L"Pixelgram's encode command is not in the Plugins menu");
     PostMessageW(editor, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    const DWORD asked = GetTickCount();
-    while (GetTickCount() - asked < kWaitMs) {
-        HWND qr = FindWindowW(nullptr, L"QR Code");
-        if (qr != nullptr && IsWindowVisible(qr)) return 0;
-        Sleep(20);
-    }
-    return Fail(L"the QR dialog did not appear");
+    return WaitForQrDialog(kWaitMs);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // What is printed goes to a script as it happens.
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc == 2 && std::wstring(argv[1]) == L"wait") return WaitForQrDialog(60000);
     if (argc == 3 && std::wstring(argv[1]) == L"save") return Save(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"open") return Open(argv[2]);
-    fwprintf(stderr, L"usage: PixelgramDrive save FILE | open TEXT\n");
+    fwprintf(stderr, L"usage: PixelgramDrive wait | save FILE | open TEXT\n");
     return 2;
 }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The run command as a user gives it, with the stand-in editor: a bare --save name is reported
+# under the extension the dialog gave it (and that file decodes), and a message box that comes
+# instead of the dialog is reported with its caption and text at once, with exit code 1.
+set -u
+root=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+out=$("$root/scripts/run" --host stand-in --save "$work/qr" 'Hello, run' 2>&1)
+code=$?
+[ "$code" -eq 0 ] || fail "a bare --save name ended with $code: $out"
+grep -qxF "saved: $work/qr.bmp" <<<"$out" || fail "no 'saved: $work/qr.bmp' line in: $out"
+[ "$(zbarimg -q --raw "$work/qr.bmp" 2>/dev/null)" = "Hello, run" ] || fail "qr.bmp does not decode"
+[ ! -e "$work/qr" ] || fail "a file was written under the bare name as well"
+
+# Only spaces selected: the plugin's message box instead of the dialog. Before, the command
+# waited 60 s for a dialog that never came.
+start=$(date +%s)
+out=$("$root/scripts/run" --host stand-in --save "$work/none.bmp" '   ' 2>&1)
+code=$?
+took=$(($(date +%s) - start))
+[ "$code" -eq 1 ] || fail "a message box instead of the dialog ended with $code: $out"
+grep -qF '"Pixelgram": Please, select text before using' <<<"$out" ||
+  fail "the box's caption and text are not in: $out"
+[ "$took" -lt 40 ] || fail "the message box was reported after $took s"
+[ ! -e "$work/none.bmp" ] || fail "a file was written without a dialog"
+echo "message box reported in $took s (the whole run command, build check included)"
+
+[ "$failures" -eq 0 ]
