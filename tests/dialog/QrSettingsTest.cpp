@@ -174,6 +174,9 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
              s.BackgroundCustomColors[2] = RGB(0, 255, 0);
              s.ForegroundCustomColors[0] = RGB(0, 0, 255);
          }},
+        {"the last file type", Ini("SaveFileType=5\r\n"),
+         [](TQrSettings& s) { s.SaveFilterIndex = 5; }},
+        {"a file type beyond the last", Ini("SaveFileType=6\r\n"), none},
         {"folder that does not exist", Ini("SaveFolder=C:\\no\\such\\folder\r\n"), none},
         {"relative folder", Ini("SaveFolder=.\r\nSaveFileType=3\r\n"),
          [](TQrSettings& s) { s.SaveFilterIndex = 3; }},
