@@ -160,9 +160,10 @@ bool RunShell(const std::string& script) {
 }  // namespace
 
 std::optional<std::string> DecodeWindow(HWND window) {
-    // A window that has just appeared may not have painted yet: look again for a while.
+    // A window that has just appeared may not have painted yet: look again for a while (long
+    // enough for a loaded machine; a symbol that is there returns at the first look).
     std::optional<std::string> payload;
-    WaitUntil([&] { return (payload = DecodeWindowOnce(window)).has_value(); }, 8000);
+    WaitUntil([&] { return (payload = DecodeWindowOnce(window)).has_value(); }, 15000);
     return payload;
 }
 
@@ -174,8 +175,10 @@ std::optional<std::string> DecodeWindowOnce(HWND window) {
         return std::nullopt;
     }
     std::string text = ReadFileBytes(hostdriver::WinePath(payload));
-    // zbarimg ends its raw output with one line feed.
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+    // A decode always writes at least the line feed that ends zbarimg's raw output: nothing
+    // read is a look that failed, to be tried again, not an empty symbol.
+    if (text.empty()) return std::nullopt;
+    if (text.back() == '\n') text.pop_back();
     return text;
 }
 
