@@ -1,0 +1,143 @@
+#include "QrReader.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+#include "ZbarQrScan.h"
+
+namespace {
+
+// Light pixels added around a copy, so that a symbol without a quiet zone at the edge of the
+// picture still has one.
+constexpr int32_t kBorder = 8;
+// Pictures up to this many pixels on their longer side also get an enlarged copy: symbols of
+// one or two pixels per module are too fine for the finder otherwise.
+constexpr int32_t kSmallSide = 640;
+constexpr int32_t kEnlargement = 3;
+
+struct TScanResult {
+    std::vector<TReadSymbol> Symbols;
+    bool Failed = false;
+};
+
+void OnSymbolFound(void* context, const pixelgram_qr_symbol* found) noexcept {
+    auto* result = static_cast<TScanResult*>(context);
+    try {
+        TReadSymbol symbol;
+        for (size_t i = 0; i < found->segment_count; ++i) {
+            const pixelgram_qr_segment& s = found->segments[i];
+            symbol.Segments.push_back(
+                {s.eci, std::string(reinterpret_cast<const char*>(s.data), s.length)});
+        }
+        for (int c = 0; c < 4; ++c) symbol.Corners[c] = {found->corner_x[c], found->corner_y[c]};
+        symbol.Version = found->version;
+        symbol.ErrorCorrectionLevel = found->ecc_level;
+        result->Symbols.push_back(std::move(symbol));
+    } catch (const std::exception&) {
+        result->Failed = true;
+    }
+}
+
+std::vector<TReadSymbol> Scan(const TGreyPicture& picture) {
+    TScanResult result;
+    const int status = pixelgram_qr_scan(picture.Pixels.data(),
+                                         static_cast<unsigned>(picture.Width),
+                                         static_cast<unsigned>(picture.Height), OnSymbolFound,
+                                         &result);
+    if (status < 0 || result.Failed) throw EPictureTooLargeToRead(picture.Width, picture.Height);
+    return std::move(result.Symbols);
+}
+
+// A copy scaled by a whole factor (nearest neighbour), framed by a light border, and
+// inverted when asked.
+TGreyPicture Framed(const TGreyPicture& picture, int32_t scale, bool inverted) {
+    const int64_t width = int64_t{picture.Width} * scale + 2 * kBorder;
+    const int64_t height = int64_t{picture.Height} * scale + 2 * kBorder;
+    TGreyPicture copy;
+    try {
+        copy.Pixels.assign(static_cast<size_t>(width * height), 255);
+    } catch (const std::bad_alloc&) {
+        throw EPictureTooLargeToRead(width, height);
+    }
+    copy.Width = static_cast<int32_t>(width);
+    copy.Height = static_cast<int32_t>(height);
+    const uint8_t flip = inverted ? 0xFF : 0x00;
+    for (int32_t y = 0; y < copy.Height - 2 * kBorder; ++y) {
+        uint8_t* row = copy.Pixels.data() + static_cast<size_t>(y + kBorder) * copy.Width + kBorder;
+        const uint8_t* source = picture.Pixels.data() + static_cast<size_t>(y / scale) * picture.Width;
+        for (int32_t x = 0; x < copy.Width - 2 * kBorder; ++x) {
+            row[x] = static_cast<uint8_t>(source[x / scale] ^ flip);
+        }
+    }
+    return copy;
+}
+
+void MapBack(std::vector<TReadSymbol>& symbols, int32_t scale) {
+    for (TReadSymbol& symbol : symbols) {
+        for (TPicturePoint& p : symbol.Corners) {
+            p.X = (p.X - kBorder) / scale;
+            p.Y = (p.Y - kBorder) / scale;
+        }
+    }
+}
+
+int32_t Top(const TReadSymbol& s) {
+    return std::min({s.Corners[0].Y, s.Corners[1].Y, s.Corners[2].Y, s.Corners[3].Y});
+}
+int32_t Bottom(const TReadSymbol& s) {
+    return std::max({s.Corners[0].Y, s.Corners[1].Y, s.Corners[2].Y, s.Corners[3].Y});
+}
+int32_t Left(const TReadSymbol& s) {
+    return std::min({s.Corners[0].X, s.Corners[1].X, s.Corners[2].X, s.Corners[3].X});
+}
+
+// Top to bottom; symbols whose top lies above the middle of the first one of a line are on
+// that line, and a line reads left to right.
+void PutInReadingOrder(std::vector<TReadSymbol>& symbols) {
+    std::stable_sort(symbols.begin(), symbols.end(),
+                     [](const TReadSymbol& a, const TReadSymbol& b) { return Top(a) < Top(b); });
+    for (auto line = symbols.begin(); line != symbols.end();) {
+        const int32_t middle = (Top(*line) + Bottom(*line)) / 2;
+        auto end = std::find_if(line, symbols.end(),
+                                [middle](const TReadSymbol& s) { return Top(s) > middle; });
+        std::stable_sort(line, end, [](const TReadSymbol& a, const TReadSymbol& b) {
+            return Left(a) < Left(b);
+        });
+        line = end;
+    }
+}
+
+}  // namespace
+
+std::string TReadSymbol::Payload() const {
+    std::string bytes;
+    for (const TPayloadSegment& s : Segments) bytes += s.Bytes;
+    return bytes;
+}
+
+std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture) {
+    if (picture.Width < 0 || picture.Height < 0 ||
+        picture.Pixels.size() != static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height)) {
+        throw EInvalidOperation(u"The picture's size does not match its pixels");
+    }
+    if (picture.Width == 0 || picture.Height == 0) return {};
+    if (picture.Width > kMaxReadSide || picture.Height > kMaxReadSide ||
+        int64_t{picture.Width} * picture.Height > kMaxReadPixels) {
+        throw EPictureTooLargeToRead(picture.Width, picture.Height);
+    }
+
+    std::vector<TReadSymbol> symbols = Scan(picture);
+    // Each retry only when everything before it found nothing: most pictures are read by the
+    // first pass, and a picture without a symbol costs at most the passes below.
+    constexpr std::pair<int32_t, bool> kRetries[] = {
+        {1, false}, {1, true}, {kEnlargement, false}, {kEnlargement, true}};
+    for (const auto& [scale, inverted] : kRetries) {
+        if (!symbols.empty()) break;
+        if (scale > 1 && std::max(picture.Width, picture.Height) > kSmallSide) break;
+        symbols = Scan(Framed(picture, scale, inverted));
+        MapBack(symbols, scale);
+    }
+    PutInReadingOrder(symbols);
+    return symbols;
+}
