@@ -21,7 +21,9 @@ void ReadData(png_structp png, png_bytep out, size_t size) {
     source->At += size;
 }
 
-void Quiet(png_structp, png_const_charp) {}
+// libpng's own handlers print; these only jump back (errors) or ignore (warnings).
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
 
 enum class TStep { Read, NotAPicture, TooLarge };
 
@@ -52,7 +54,7 @@ bool ReadRows(png_structp png, png_bytepp rows) {
 }  // namespace
 
 TGreyPicture DecodePng(std::string_view bytes) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Quiet, Quiet);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     struct TRelease {
         png_structp& Png;
