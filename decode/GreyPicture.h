@@ -2,6 +2,7 @@
 // A grey picture as the reader takes it: one byte per pixel, rows top to bottom, 0 black to
 // 255 white, no padding between rows.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,3 +26,9 @@ constexpr int32_t kMaxReadSide = 0xFFFF;
 constexpr uint8_t GreyOf(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint8_t>((77u * red + 150u * green + 29u * blue + 128u) >> 8);
 }
+
+// A grey picture of 32-bit pixels (bytes blue, green, red, then alpha or unused), rows stride
+// bytes apart from the top one (negative for pictures stored bottom-up). With alpha, the
+// pixels are taken as lying on white. Raises EPictureTooLargeToRead beyond the reader's limit.
+TGreyPicture GreyOfBgra(const uint8_t* topRow, int32_t width, int32_t height, ptrdiff_t stride,
+                        bool withAlpha);
