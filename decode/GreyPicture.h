@@ -12,8 +12,7 @@ struct TGreyPicture {
     std::vector<uint8_t> Pixels;
 
     uint8_t At(int32_t x, int32_t y) const {
-        return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) +
-                      static_cast<size_t>(x)];
+        return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
     }
 };
 

@@ -53,12 +53,15 @@ std::optional<std::string> UrlDecoded(std::string_view text) {
 std::optional<std::u16string> InCodePage(uint32_t codePage, std::string_view bytes,
                                          const TCodePageDecoder& decodeCodePage) {
     switch (codePage) {
-        case 0: return std::nullopt;
+        case 0:
+            return std::nullopt;
         case kCodePageUtf8:
             if (!IsValidUtf8(bytes)) return std::nullopt;
             return Utf8ToUtf16(bytes);
-        case kCodePageLatin1: return Latin1Text(bytes);
-        default: return decodeCodePage ? decodeCodePage(codePage, bytes) : std::nullopt;
+        case kCodePageLatin1:
+            return Latin1Text(bytes);
+        default:
+            return decodeCodePage ? decodeCodePage(codePage, bytes) : std::nullopt;
     }
 }
 
@@ -80,21 +83,35 @@ std::u16string WithoutDesignation(std::string_view bytes, TTextFallback fallback
 uint32_t CodePageOfEci(int32_t eci) {
     switch (eci) {
         case 0:
-        case 2: return 437;
+        case 2:
+            return 437;
         case 1:
-        case 3: return kCodePageLatin1;
-        case 14: return 0;  // not assigned: there is no ISO-8859-12
-        case 20: return 932;
-        case 21: return 1250;
-        case 22: return kCodePageWindows1251;
-        case 23: return 1252;
-        case 24: return 1256;
-        case 25: return 1201;  // UTF-16, big-endian
-        case 26: return kCodePageUtf8;
-        case 27: return 20127;  // US-ASCII
-        case 28: return 950;    // Big5
-        case 29: return 54936;  // GB 18030
-        case 30: return 51949;  // EUC-KR
+        case 3:
+            return kCodePageLatin1;
+        case 14:
+            return 0;  // not assigned: there is no ISO-8859-12
+        case 20:
+            return 932;
+        case 21:
+            return 1250;
+        case 22:
+            return kCodePageWindows1251;
+        case 23:
+            return 1252;
+        case 24:
+            return 1256;
+        case 25:
+            return 1201;  // UTF-16, big-endian
+        case 26:
+            return kCodePageUtf8;
+        case 27:
+            return 20127;  // US-ASCII
+        case 28:
+            return 950;  // Big5
+        case 29:
+            return 54936;  // GB 18030
+        case 30:
+            return 51949;  // EUC-KR
         default:
             // 4 to 18: ISO-8859-2 to ISO-8859-16.
             if (eci >= 4 && eci <= 18) return static_cast<uint32_t>(28590 + eci - 2);
@@ -138,7 +155,8 @@ std::u16string PayloadText(const std::vector<TPayloadSegment>& segments, TTextFa
     std::u16string text;
     for (const TPayloadSegment& segment : segments) {
         std::optional<std::u16string> part;
-        if (segment.Eci >= 0) part = InCodePage(CodePageOfEci(segment.Eci), segment.Bytes, decodeCodePage);
+        if (segment.Eci >= 0)
+            part = InCodePage(CodePageOfEci(segment.Eci), segment.Bytes, decodeCodePage);
         text += part ? *part : WithoutDesignation(segment.Bytes, fallback, decodeCodePage);
     }
     if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);

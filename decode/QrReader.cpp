@@ -41,10 +41,9 @@ void OnSymbolFound(void* context, const pixelgram_qr_symbol* found) noexcept {
 
 std::vector<TReadSymbol> Scan(const TGreyPicture& picture) {
     TScanResult result;
-    const int status = pixelgram_qr_scan(picture.Pixels.data(),
-                                         static_cast<unsigned>(picture.Width),
-                                         static_cast<unsigned>(picture.Height), OnSymbolFound,
-                                         &result);
+    const int status =
+        pixelgram_qr_scan(picture.Pixels.data(), static_cast<unsigned>(picture.Width),
+                          static_cast<unsigned>(picture.Height), OnSymbolFound, &result);
     if (status < 0 || result.Failed) throw EPictureTooLargeToRead(picture.Width, picture.Height);
     return std::move(result.Symbols);
 }
@@ -65,7 +64,8 @@ TGreyPicture Framed(const TGreyPicture& picture, int32_t scale, bool inverted) {
     const uint8_t flip = inverted ? 0xFF : 0x00;
     for (int32_t y = 0; y < copy.Height - 2 * kBorder; ++y) {
         uint8_t* row = copy.Pixels.data() + static_cast<size_t>(y + kBorder) * copy.Width + kBorder;
-        const uint8_t* source = picture.Pixels.data() + static_cast<size_t>(y / scale) * picture.Width;
+        const uint8_t* source =
+            picture.Pixels.data() + static_cast<size_t>(y / scale) * picture.Width;
         for (int32_t x = 0; x < copy.Width - 2 * kBorder; ++x) {
             row[x] = static_cast<uint8_t>(source[x / scale] ^ flip);
         }
@@ -118,7 +118,8 @@ std::string TReadSymbol::Payload() const {
 
 std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture) {
     if (picture.Width < 0 || picture.Height < 0 ||
-        picture.Pixels.size() != static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height)) {
+        picture.Pixels.size() !=
+            static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height)) {
         throw EInvalidOperation(u"The picture's size does not match its pixels");
     }
     if (picture.Width == 0 || picture.Height == 0) return {};

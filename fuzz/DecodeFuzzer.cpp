@@ -95,9 +95,15 @@ void PictureBytes(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-        case 0: DamagedSymbol(in); break;
-        case 1: RawPixels(in); break;
-        default: PictureBytes(in); break;
+        case 0:
+            DamagedSymbol(in);
+            break;
+        case 1:
+            RawPixels(in);
+            break;
+        default:
+            PictureBytes(in);
+            break;
     }
     return 0;
 }

@@ -56,7 +56,8 @@ TGreyPicture Screen(int32_t width, int32_t height, bool withSymbol) {
         const int32_t x0 = width / 3, y0 = height / 3, scale = 3;
         for (int32_t r = 0; r < generator.Rows(); ++r)
             for (int32_t c = 0; c < generator.Columns(); ++c)
-                fill(x0 + c * scale, y0 + r * scale, scale, scale, generator.IsDark(r, c) ? 0 : 255);
+                fill(x0 + c * scale, y0 + r * scale, scale, scale,
+                     generator.IsDark(r, c) ? 0 : 255);
     }
     return screen;
 }
@@ -105,8 +106,9 @@ void BM_DialogReadBackVersion40(benchmark::State& state) {
         grey.Pixels.resize(static_cast<size_t>(grey.Width) * grey.Height);
         const uint32_t* pixels = bitmap.Pixels();
         for (size_t i = 0; i < grey.Pixels.size(); ++i)
-            grey.Pixels[i] = GreyOf(static_cast<uint8_t>(pixels[i] >> 16),
-                                    static_cast<uint8_t>(pixels[i] >> 8), static_cast<uint8_t>(pixels[i]));
+            grey.Pixels[i] =
+                GreyOf(static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
+                       static_cast<uint8_t>(pixels[i]));
         found = ReadQRCodes(grey).size();
     }
     state.counters["symbols"] = static_cast<double>(found);

@@ -21,7 +21,8 @@ std::string Hex(const std::string& bytes) {
 
 }  // namespace
 
-int RunDecodeCommand(const std::vector<std::string>& files, std::ostream& out, std::ostream& errors) {
+int RunDecodeCommand(const std::vector<std::string>& files, std::ostream& out,
+                     std::ostream& errors) {
     if (files.empty()) {
         errors << "usage: pixelgram-decode FILE...\n";
         return 1;

@@ -9,4 +9,5 @@
 #include <string>
 #include <vector>
 
-int RunDecodeCommand(const std::vector<std::string>& files, std::ostream& out, std::ostream& errors);
+int RunDecodeCommand(const std::vector<std::string>& files, std::ostream& out,
+                     std::ostream& errors);

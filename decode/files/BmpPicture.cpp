@@ -86,11 +86,12 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
 
     TGreyPicture picture = BlankPicture(width, height);
     const size_t rowBytes = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
-    if (dataOffset > bytes.size() || (bytes.size() - dataOffset) / std::max<size_t>(rowBytes, 1) <
-                                         static_cast<size_t>(height))
+    if (dataOffset > bytes.size() ||
+        (bytes.size() - dataOffset) / std::max<size_t>(rowBytes, 1) < static_cast<size_t>(height))
         throw ENotAPicture(u"A BMP picture cut short");
     for (int64_t y = 0; y < height; ++y) {
-        const size_t row = dataOffset + static_cast<size_t>(topDown ? y : height - 1 - y) * rowBytes;
+        const size_t row =
+            dataOffset + static_cast<size_t>(topDown ? y : height - 1 - y) * rowBytes;
         uint8_t* out = picture.Pixels.data() + static_cast<size_t>(y * width);
         for (int64_t x = 0; x < width; ++x) {
             uint8_t grey;
@@ -101,8 +102,8 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
                 grey = paletteGrey[index];
             } else if (bitCount == 24) {
                 const size_t at = row + static_cast<size_t>(x) * 3;
-                grey = GreyOf(static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 1]),
-                              static_cast<uint8_t>(bytes[at]));
+                grey = GreyOf(static_cast<uint8_t>(bytes[at + 2]),
+                              static_cast<uint8_t>(bytes[at + 1]), static_cast<uint8_t>(bytes[at]));
             } else {
                 const size_t size = bitCount / 8;
                 const uint32_t pixel = Le(bytes, row + static_cast<size_t>(x) * size, size);

@@ -62,10 +62,14 @@ TGreyPicture DecodeJpeg(std::string_view bytes) {
     } release{jpeg};
 
     switch (ReadHeader(jpeg, bytes)) {
-        case TStep::NotAPicture: throw ENotAPicture(u"A damaged JPEG picture");
-        case TStep::Cmyk: throw ENotAPicture(u"A CMYK JPEG picture, which is not read");
-        case TStep::TooLarge: throw EPictureTooLargeToRead(jpeg.image_width, jpeg.image_height);
-        case TStep::Read: break;
+        case TStep::NotAPicture:
+            throw ENotAPicture(u"A damaged JPEG picture");
+        case TStep::Cmyk:
+            throw ENotAPicture(u"A CMYK JPEG picture, which is not read");
+        case TStep::TooLarge:
+            throw EPictureTooLargeToRead(jpeg.image_width, jpeg.image_height);
+        case TStep::Read:
+            break;
     }
     TGreyPicture picture = BlankPicture(jpeg.output_width, jpeg.output_height);
     if (!ReadRows(jpeg, picture.Pixels.data())) throw ENotAPicture(u"A damaged JPEG picture");

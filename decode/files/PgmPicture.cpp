@@ -13,7 +13,8 @@ public:
     // The next number of the header or of a plain picture, skipping blanks and comments.
     int64_t Number() {
         for (;;) {
-            while (at_ < bytes_.size() && std::isspace(static_cast<unsigned char>(bytes_[at_]))) ++at_;
+            while (at_ < bytes_.size() && std::isspace(static_cast<unsigned char>(bytes_[at_])))
+                ++at_;
             if (at_ < bytes_.size() && bytes_[at_] == '#') {
                 while (at_ < bytes_.size() && bytes_[at_] != '\n') ++at_;
                 continue;

@@ -67,9 +67,12 @@ TGreyPicture DecodePng(std::string_view bytes) {
     png_set_read_fn(png, &source, ReadData);
     png_uint_32 width = 0, height = 0;
     switch (ReadHeader(png, info, width, height)) {
-        case TStep::NotAPicture: throw ENotAPicture(u"A damaged PNG picture");
-        case TStep::TooLarge: throw EPictureTooLargeToRead(width, height);
-        case TStep::Read: break;
+        case TStep::NotAPicture:
+            throw ENotAPicture(u"A damaged PNG picture");
+        case TStep::TooLarge:
+            throw EPictureTooLargeToRead(width, height);
+        case TStep::Read:
+            break;
     }
     std::vector<uint8_t> greyAlpha(size_t{width} * height * 2);
     std::vector<png_bytep> rows(height);

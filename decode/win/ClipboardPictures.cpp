@@ -45,7 +45,8 @@ std::vector<std::u16string> CopiedFiles() {
     for (UINT i = 0; i < count; ++i) {
         const UINT length = DragQueryFileW(drop, i, nullptr, 0);
         std::u16string name(length, u'\0');
-        if (length > 0 && DragQueryFileW(drop, i, reinterpret_cast<wchar_t*>(name.data()), length + 1) == length)
+        if (length > 0 &&
+            DragQueryFileW(drop, i, reinterpret_cast<wchar_t*>(name.data()), length + 1) == length)
             files.push_back(std::move(name));
     }
     return files;

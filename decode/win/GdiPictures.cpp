@@ -34,8 +34,9 @@ struct TCanvasBitmap {
 TCanvasBitmap WhiteCanvas(HDC compatible, int32_t width, int32_t height) {
     const BITMAPINFO info = TopDown32(width, height);
     void* bits = nullptr;
-    TCanvasBitmap canvas{TBitmapHandle(CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
-                         nullptr};
+    TCanvasBitmap canvas{
+        TBitmapHandle(CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
+        nullptr};
     if (!canvas.Handle || !bits) throw EPictureTooLargeToRead(width, height);
     canvas.Pixels = static_cast<uint8_t*>(bits);
     std::fill_n(canvas.Pixels, size_t(width) * size_t(height) * 4, uint8_t{255});
@@ -89,6 +90,6 @@ TGreyPicture GreyOfMetafile(HENHMETAFILE metafile) {
         if (!PlayEnhMetaFile(target.Handle(), metafile, &frame))
             throw EPictureSourceError(u"The metafile cannot be played");
     }
-    return GreyOfBgra(canvas.Pixels, int32_t(width), int32_t(height), static_cast<ptrdiff_t>(width) * 4,
-                      false);
+    return GreyOfBgra(canvas.Pixels, int32_t(width), int32_t(height),
+                      static_cast<ptrdiff_t>(width) * 4, false);
 }

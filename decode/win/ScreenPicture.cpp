@@ -7,7 +7,8 @@
 
 TFoundPicture ScreenPicture() {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN),
+              height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const int monitors = GetSystemMetrics(SM_CMONITORS);
     const TScreenDC screen;
     if (!screen.Handle()) throw EPictureSourceError(u"The screen cannot be read");

@@ -21,7 +21,8 @@ std::u16string HexCode(HRESULT result) {
 }
 
 void Check(HRESULT result, const char16_t* what) {
-    if (FAILED(result)) throw ENotAPicture(std::u16string(what) + u" (error " + HexCode(result) + u")");
+    if (FAILED(result))
+        throw ENotAPicture(std::u16string(what) + u" (error " + HexCode(result) + u")");
 }
 
 TComPtr<IWICImagingFactory> Factory() {
@@ -79,8 +80,9 @@ TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size) {
                                        static_cast<DWORD>(size)),
           u"No stream for the picture");
     IWICBitmapDecoder* decoder = nullptr;
-    Check(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder),
-          u"Not a picture the system can read");
+    Check(
+        factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder),
+        u"Not a picture the system can read");
     const TComPtr<IWICBitmapDecoder> decoderOwner(decoder);
     return FirstFrame(*decoder);
 }

@@ -37,7 +37,7 @@ typedef struct assembly {
     int failed;
 } assembly;
 
-static void *grow(void* block, size_t* capacity, size_t needed, size_t item_size) {
+static void* grow(void* block, size_t* capacity, size_t needed, size_t item_size) {
     size_t wanted = *capacity ? *capacity : 16;
     void* bigger;
     if (needed <= *capacity) return block;
@@ -102,7 +102,8 @@ static int add_entries(assembly* a, const qr_code_data* code, int eci) {
 }
 
 static void finish(scan_state* state, assembly* a, const qr_code_data* first) {
-    static const int corner_of[4] = {0, 1, 3, 2}; /* zbar: up-left, up-right, down-left, down-right */
+    static const int corner_of[4] = {0, 1, 3,
+                                     2}; /* zbar: up-left, up-right, down-left, down-right */
     pixelgram_qr_symbol symbol;
     pixelgram_qr_segment* segments = NULL;
     size_t i;

@@ -17,7 +17,8 @@ public:
     std::string WritePgm(const char* leaf, const TGreyPicture& p) const {
         std::ofstream out(Path() / leaf, std::ios::binary);
         out << "P5 " << p.Width << " " << p.Height << " 255\n";
-        out.write(reinterpret_cast<const char*>(p.Pixels.data()), static_cast<std::streamsize>(p.Pixels.size()));
+        out.write(reinterpret_cast<const char*>(p.Pixels.data()),
+                  static_cast<std::streamsize>(p.Pixels.size()));
         return (Path() / leaf).string();
     }
     int Run(const std::vector<std::string>& files) {
@@ -32,7 +33,8 @@ TEST_F(DecodeCommand, PrintsOneLinePerFileWithThePayloadsInHex) {
     const TGreyPicture a = SymbolPicture({u"Hi", 4, 0, 4, 3});
     const TGreyPicture b = SymbolPicture({std::u16string(u"\x01\xff", 2), 3, 0, 4, 3});
     const std::string one = WritePgm("one.pgm", a);
-    const std::string two = WritePgm("two.pgm", Composed(a.Width + b.Width + 20, b.Height, {{&a, 0, 0}, {&b, a.Width + 20, 0}}));
+    const std::string two = WritePgm(
+        "two.pgm", Composed(a.Width + b.Width + 20, b.Height, {{&a, 0, 0}, {&b, a.Width + 20, 0}}));
     const std::string none = WritePgm("none.pgm", BlankPicture(40, 30));
     EXPECT_EQ(Run({one, two, none}), 0);
     EXPECT_EQ(out.str(), one + "\t1\t4869\n" + two + "\t2\t4869;01ff\n" + none + "\t0\t\n");

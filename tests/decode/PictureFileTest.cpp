@@ -26,7 +26,9 @@ public:
     }
 };
 
-std::vector<uint8_t> GreyOfFile(const std::string& bytes) { return DecodePictureBytes(bytes).Pixels; }
+std::vector<uint8_t> GreyOfFile(const std::string& bytes) {
+    return DecodePictureBytes(bytes).Pixels;
+}
 
 std::string Le16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 std::string Le32(uint32_t v) { return Le16(v) + Le16(v >> 16); }
@@ -77,18 +79,23 @@ TEST_F(PictureFiles, LayoutsOtherProgramsWrite) {
         std::vector<uint8_t> Grey;
     } cases[] = {
         // Bottom-up rows padded to four bytes: the last row of the file is the top one.
-        {"1 bit, palette, bottom-up", Bmp(3, 2, 1, 0, palette2, std::string("\x40\0\0\0\xa0\0\0\0", 8)),
+        {"1 bit, palette, bottom-up",
+         Bmp(3, 2, 1, 0, palette2, std::string("\x40\0\0\0\xa0\0\0\0", 8)),
          {255, 0, 255, 0, 255, 0}},
-        {"24 bits, top-down", Bmp(2, -1, 24, 0, "", std::string("\xff\xff\xff\x00\x00\xff\0\0", 8)),
+        {"24 bits, top-down",
+         Bmp(2, -1, 24, 0, "", std::string("\xff\xff\xff\x00\x00\xff\0\0", 8)),
          {255, 77}},
-        {"16 bits 5-6-5", Bmp(2, 1, 16, 3, Le32(0xF800) + Le32(0x07E0) + Le32(0x001F),
-                                std::string("\xe0\x07\x1f\x00", 4)),
+        {"16 bits 5-6-5",
+         Bmp(2, 1, 16, 3, Le32(0xF800) + Le32(0x07E0) + Le32(0x001F),
+             std::string("\xe0\x07\x1f\x00", 4)),
          {149, 29}},
         {"32 bits with alpha: transparent lies on white",
          Bmp(2, 1, 32, 6, Le32(0xFF0000) + Le32(0xFF00) + Le32(0xFF) + Le32(0xFF000000),
              std::string("\0\0\0\xff\0\0\0\0", 8)),
          {0, 255}},
-        {"plain PGM with a comment and maximum 15", "P2\n# hand-made\n3 1 15\n0 15\n8\n", {0, 255, 136}},
+        {"plain PGM with a comment and maximum 15",
+         "P2\n# hand-made\n3 1 15\n0 15\n8\n",
+         {0, 255, 136}},
         {"16-bit PGM", std::string("P5 2 1 65535\n\xff\xff\x00\x00", 17), {255, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(GreyOfFile(c.Bytes), c.Grey) << c.Case;
@@ -102,7 +109,8 @@ std::string GreyAlphaPng(const std::vector<uint8_t>& greyAlpha, uint32_t width) 
     png_set_write_fn(
         png, &bytes,
         [](png_structp p, png_bytep data, size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), size);
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), size);
         },
         nullptr);
     png_set_IHDR(png, info, width, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE,

@@ -94,22 +94,37 @@ TEST(Reader, ReadsDamagedPicturesAtTheRateMeasured) {
     };
     const TDamage damages[] = {
         {"undamaged", 1.0, [](const TGreyPicture& p, std::mt19937&) { return p; }, {}},
-        {"rotated", 0.9,
-         [](const TGreyPicture& p, std::mt19937& r) { return Rotated(p, r() % 360); }, {}},
-        {"perspective", 0.5,
-         [](const TGreyPicture& p, std::mt19937& r) { return Slanted(p, 10 + r() % 30); }, {}},
-        {"blurred", 0.8,
+        {"rotated",
+         0.9,
+         [](const TGreyPicture& p, std::mt19937& r) { return Rotated(p, r() % 360); },
+         {}},
+        {"perspective",
+         0.5,
+         [](const TGreyPicture& p, std::mt19937& r) { return Slanted(p, 10 + r() % 30); },
+         {}},
+        {"blurred",
+         0.8,
          [](const TGreyPicture& p, std::mt19937& r) { return Blurred(p, 1 + r() % 2); },
          {u"", 4, 0, 4, 6}},
-        {"jpeg", 0.9,
-         [](const TGreyPicture& p, std::mt19937& r) { return ThroughJpeg(p, 20 + r() % 60); }, {}},
-        {"noise", 0.6,
-         [](const TGreyPicture& p, std::mt19937& r) { return Noisy(p, 20 + r() % 40, r); }, {}},
-        {"light on dark", 1.0, [](const TGreyPicture& p, std::mt19937&) { return p; },
+        {"jpeg",
+         0.9,
+         [](const TGreyPicture& p, std::mt19937& r) { return ThroughJpeg(p, 20 + r() % 60); },
+         {}},
+        {"noise",
+         0.6,
+         [](const TGreyPicture& p, std::mt19937& r) { return Noisy(p, 20 + r() % 40, r); },
+         {}},
+        {"light on dark",
+         1.0,
+         [](const TGreyPicture& p, std::mt19937&) { return p; },
          {u"", 4, 0, 4, 4, true}},
-        {"no quiet zone", 1.0, [](const TGreyPicture& p, std::mt19937&) { return p; },
+        {"no quiet zone",
+         1.0,
+         [](const TGreyPicture& p, std::mt19937&) { return p; },
          {u"", 4, 0, 0, 4}},
-        {"1 px per module", 1.0, [](const TGreyPicture& p, std::mt19937&) { return p; },
+        {"1 px per module",
+         1.0,
+         [](const TGreyPicture& p, std::mt19937&) { return p; },
          {u"", 4, 0, 4, 1}},
     };
     constexpr int kPerDamage = 20;
@@ -123,7 +138,8 @@ TEST(Reader, ReadsDamagedPicturesAtTheRateMeasured) {
             if (ReadExactly(damage.Apply(c.Picture, random), {c.Expected})) {
                 ++read;
             } else {
-                misses += " #" + std::to_string(i) + " (" + std::to_string(c.Expected.size()) + " bytes)";
+                misses +=
+                    " #" + std::to_string(i) + " (" + std::to_string(c.Expected.size()) + " bytes)";
             }
         }
         const double rate = static_cast<double>(read) / kPerDamage;
@@ -142,10 +158,12 @@ TEST(Reader, SeveralSymbolsComeInReadingOrderWithTheirCorners) {
                                     u"last"};
     std::vector<TGreyPicture> pictures;
     for (const std::u16string& t : texts) pictures.push_back(SymbolPicture({t, 4, 1, 0, 4}));
-    const TGreyPicture scene = Composed(
-        700, 800,
-        {{&pictures[0], 40, 60}, {&pictures[1], 400, 30}, {&pictures[2], 40, 400},
-         {&pictures[3], 400, 380}, {&pictures[4], 300, 690}});
+    const TGreyPicture scene = Composed(700, 800,
+                                        {{&pictures[0], 40, 60},
+                                         {&pictures[1], 400, 30},
+                                         {&pictures[2], 40, 400},
+                                         {&pictures[3], 400, 380},
+                                         {&pictures[4], 300, 690}});
     const std::vector<TReadSymbol> symbols = ReadQRCodes(scene);
     ASSERT_EQ(symbols.size(), 5u);
     const int32_t side = pictures[0].Width;
@@ -159,7 +177,8 @@ TEST(Reader, SeveralSymbolsComeInReadingOrderWithTheirCorners) {
                                           {origins[i].X + s, origins[i].Y + s},
                                           {origins[i].X, origins[i].Y + s}};
         for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(symbols[i].Corners[c].X, expected[c].X, 8) << texts[i].size() << " corner " << c;
+            EXPECT_NEAR(symbols[i].Corners[c].X, expected[c].X, 8)
+                << texts[i].size() << " corner " << c;
             EXPECT_NEAR(symbols[i].Corners[c].Y, expected[c].Y, 8) << "corner " << c;
         }
     }

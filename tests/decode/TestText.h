@@ -14,7 +14,8 @@ inline std::optional<std::u16string> TestCodePages(uint32_t codePage, std::strin
     static const std::u16string table = [] {
         std::u16string t(256, u'\0');
         for (int c = 0; c < 0x10000; ++c) {
-            const std::string b = TWin1251Encoder::ToWin1251(std::u16string(1, static_cast<char16_t>(c)));
+            const std::string b =
+                TWin1251Encoder::ToWin1251(std::u16string(1, static_cast<char16_t>(c)));
             if (c != 0 && b.size() == 1 && (b[0] != '?' || c == '?'))
                 t[static_cast<uint8_t>(b[0])] = static_cast<char16_t>(c);
         }
@@ -30,7 +31,7 @@ inline std::optional<std::u16string> TestCodePages(uint32_t codePage, std::strin
 }
 
 inline TTextFallback FallbackOfEncoding(int32_t encoding) {
-    return encoding == 6 ? TTextFallback::UrlEncoded
+    return encoding == 6   ? TTextFallback::UrlEncoded
            : encoding == 7 ? TTextFallback::Windows1251
                            : TTextFallback::Latin1;
 }

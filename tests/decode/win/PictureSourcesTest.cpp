@@ -52,7 +52,8 @@ TEST_F(PictureSources, WicReadsEveryKindOfPictureFile) {
     SaveQRCodeAsJpeg(Name("saved.jpg"), grid, options);
     SaveQRCodeAsPng(Name("saved.png"), grid, options);
     std::vector<std::u16string> files = {Name("saved.bmp"), Name("saved.jpg"), Name("saved.png")};
-    for (const char* leaf : {"symbol.gif", "symbol.tif", "palette.png", "one-bit.png", "transparent.png"})
+    for (const char* leaf :
+         {"symbol.gif", "symbol.tif", "palette.png", "one-bit.png", "transparent.png"})
         files.push_back(Fixture(leaf).u16string());
     for (const std::u16string& file : files)
         EXPECT_EQ(Payloads(ReadPictureFileWithWic(file)), expected) << Utf16ToUtf8(file);
@@ -115,7 +116,8 @@ TEST_F(PictureSources, TheClipboardInEveryFormTheProgramCopies) {
 }
 
 TEST_F(PictureSources, PictureFilesCopiedInExplorer) {
-    SaveQRCodeAsPng(Name("copied.png"), TGeneratorGrid(generator), {{3, clWhite, clBlack, 0}, qdmBitmap});
+    SaveQRCodeAsPng(Name("copied.png"), TGeneratorGrid(generator),
+                    {{3, clWhite, clBlack, 0}, qdmBitmap});
     std::FILE* notes = std::fopen((Path() / "notes.txt").string().c_str(), "wb");
     std::fputs("not a picture", notes);
     std::fclose(notes);
@@ -143,7 +145,8 @@ LRESULT CALLBACK PaintSymbol(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message != WM_PAINT) return DefWindowProcW(window, message, w, l);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    const auto* generator = reinterpret_cast<const TQRCodeGenerator*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto* generator =
+        reinterpret_cast<const TQRCodeGenerator*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     const TBrushHandle black(CreateSolidBrush(0)), white(CreateSolidBrush(0xFFFFFF));
     for (int32_t r = 0; r < generator->Rows(); ++r)
         for (int32_t c = 0; c < generator->Columns(); ++c) {
@@ -161,9 +164,9 @@ TEST_F(PictureSources, TheScreenShowsWhatIsOnIt) {
     windowClass.lpszClassName = L"PixelgramScreenSymbol";
     RegisterClassW(&windowClass);
     const int32_t side = generator.Columns() * 5;
-    const TWindowHandle window(CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE,
-                                               120, 80, side, side, nullptr, nullptr,
-                                               windowClass.hInstance, nullptr));
+    const TWindowHandle window(CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"",
+                                               WS_POPUP | WS_VISIBLE, 120, 80, side, side, nullptr,
+                                               nullptr, windowClass.hInstance, nullptr));
     ASSERT_TRUE(window);
     SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&generator));
     InvalidateRect(window.get(), nullptr, TRUE);
