@@ -94,7 +94,6 @@ public:
         text_ += value;
         text_ += L'\0';
     }
-    void Add(const wchar_t* key, int value) { Add(key, std::to_wstring(value)); }
     const wchar_t* Text() {
         text_ += L'\0';
         return text_.c_str();
@@ -130,6 +129,88 @@ void WriteSection(const std::u16string& file, const wchar_t* section, TSectionTe
     if (!WritePrivateProfileSectionW(section, values.Text(), Wide(file))) RaiseLastOSError();
 }
 
+// One key of the file: where it stands and how it is read into the choices and written out
+// of them. The table below is the whole file, in the order it is written.
+struct TKey {
+    const wchar_t* Section;
+    const wchar_t* Name;
+    void (*Read)(const std::wstring& text, TQrChoices& choices);
+    std::wstring (*Write)(const TQrChoices& choices);
+};
+
+template <auto Member>
+TKey Number(const wchar_t* section, const wchar_t* name) {
+    return {section, name,
+            [](const std::wstring& text, TQrChoices& c) { ReadNumber(text, c.*Member); },
+            [](const TQrChoices& c) { return std::to_wstring(c.*Member); }};
+}
+
+template <auto Member>
+TKey Color(const wchar_t* name) {
+    return {kDialogSection, name,
+            [](const std::wstring& text, TQrChoices& c) { ReadColor(text, c.*Member); },
+            [](const TQrChoices& c) { return FormatColor(c.*Member); }};
+}
+
+template <auto Member>
+TKey CustomColors(const wchar_t* name) {
+    return {kDialogSection, name,
+            [](const std::wstring& text, TQrChoices& c) { ReadCustomColors(text, c.*Member); },
+            [](const TQrChoices& c) { return FormatCustomColors(c.*Member); }};
+}
+
+// The drawing mode is kept as its list entry. Unlike a choice in the list it proposes no save
+// type: the file's own type counts, and only one out of range is replaced (see Usable).
+TKey DrawingMode() {
+    return {kDialogSection, L"DrawingMode",
+            [](const std::wstring& text, TQrChoices& c) {
+                int entry = -1;
+                ReadNumber(text, entry);
+                if (entry < 0 || static_cast<size_t>(entry) >= kDrawingModes.size()) return;
+                c.DrawingKind = kDrawingModes[static_cast<size_t>(entry)].Kind;
+                c.Proportional = kDrawingModes[static_cast<size_t>(entry)].Proportional;
+            },
+            [](const TQrChoices& c) { return std::to_wstring(c.DrawingMode()); }};
+}
+
+TKey Folder() {
+    return {
+        kDialogSection, L"SaveFolder",
+        [](const std::wstring& text, TQrChoices& c) {
+            c.SaveFolder.assign(text.begin(), text.end());
+        },
+        [](const TQrChoices& c) { return std::wstring(c.SaveFolder.begin(), c.SaveFolder.end()); }};
+}
+
+TKey Maximized() {
+    return {kPreviewSection, L"Maximized",
+            [](const std::wstring& text, TQrChoices& c) {
+                if (text == L"0" || text == L"1") c.PreviewMaximized = text == L"1";
+            },
+            [](const TQrChoices& c) { return std::wstring(c.PreviewMaximized ? L"1" : L"0"); }};
+}
+
+const std::vector<TKey>& Keys() {
+    static const std::vector<TKey> keys = {
+        Number<&TQrChoices::Encoding>(kDialogSection, L"Encoding"),
+        Number<&TQrChoices::QuietZone>(kDialogSection, L"QuietZone"),
+        Number<&TQrChoices::ErrorCorrectionLevel>(kDialogSection, L"ErrorCorrectionLevel"),
+        DrawingMode(),
+        Number<&TQrChoices::CornerThickness>(kDialogSection, L"CornerThickness"),
+        Color<&TQrChoices::Background>(L"Background"),
+        Color<&TQrChoices::Foreground>(L"Foreground"),
+        CustomColors<&TQrChoices::BackgroundCustomColors>(L"BackgroundCustomColors"),
+        CustomColors<&TQrChoices::ForegroundCustomColors>(L"ForegroundCustomColors"),
+        Number<&TQrChoices::DotSize>(kDialogSection, L"DotSize"),
+        Folder(),
+        Number<&TQrChoices::SaveFilterIndex>(kDialogSection, L"SaveFileType"),
+        Number<&TQrChoices::PreviewWidth>(kPreviewSection, L"Width"),
+        Number<&TQrChoices::PreviewHeight>(kPreviewSection, L"Height"),
+        Maximized(),
+    };
+    return keys;
+}
+
 }  // namespace
 
 std::u16string QrSettingsFile(const std::u16string& configFolder) {
@@ -138,55 +219,25 @@ std::u16string QrSettingsFile(const std::u16string& configFolder) {
     return configFolder + (last == u'\\' || last == u'/' ? u"" : u"\\") + u"Pixelgram.ini";
 }
 
-TQrSettings ReadQrSettings(const std::u16string& file) {
-    TQrSettings settings;
+TQrChoices ReadQrSettings(const std::u16string& file) {
+    TQrChoices choices;
     WIN32_FILE_ATTRIBUTE_DATA found{};
     if (file.empty() || !GetFileAttributesExW(Wide(file), GetFileExInfoStandard, &found)) {
-        return settings;
+        return choices;
     }
     const ULONGLONG size = ULONGLONG{found.nFileSizeHigh} << 32 | found.nFileSizeLow;
-    if (size > kLargestFile) return settings;
-    auto dialog = [&](const wchar_t* key) { return ReadValue(file, kDialogSection, key); };
-    auto preview = [&](const wchar_t* key) { return ReadValue(file, kPreviewSection, key); };
-    ReadNumber(dialog(L"Encoding"), settings.Encoding);
-    ReadNumber(dialog(L"QuietZone"), settings.QuietZone);
-    ReadNumber(dialog(L"ErrorCorrectionLevel"), settings.ErrorCorrectionLevel);
-    ReadNumber(dialog(L"DrawingMode"), settings.DrawingMode);
-    ReadNumber(dialog(L"CornerThickness"), settings.CornerThickness);
-    ReadColor(dialog(L"Background"), settings.Background);
-    ReadColor(dialog(L"Foreground"), settings.Foreground);
-    ReadCustomColors(dialog(L"BackgroundCustomColors"), settings.BackgroundCustomColors);
-    ReadCustomColors(dialog(L"ForegroundCustomColors"), settings.ForegroundCustomColors);
-    ReadNumber(dialog(L"DotSize"), settings.DotSize);
-    const std::wstring folder = dialog(L"SaveFolder");
-    settings.SaveFolder.assign(folder.begin(), folder.end());
-    ReadNumber(dialog(L"SaveFileType"), settings.SaveFilterIndex);
-    ReadNumber(preview(L"Width"), settings.PreviewWidth);
-    ReadNumber(preview(L"Height"), settings.PreviewHeight);
-    const std::wstring maximized = preview(L"Maximized");
-    if (maximized == L"0" || maximized == L"1") settings.PreviewMaximized = maximized == L"1";
-    return settings;
+    if (size > kLargestFile) return choices;
+    for (const TKey& key : Keys()) key.Read(ReadValue(file, key.Section, key.Name), choices);
+    return Usable(choices);
 }
 
-void WriteQrSettings(const std::u16string& file, const TQrSettings& settings) {
+void WriteQrSettings(const std::u16string& file, const TQrChoices& choices) {
     MakeUnicodeFile(file);
-    TSectionText dialog;
-    dialog.Add(L"Encoding", settings.Encoding);
-    dialog.Add(L"QuietZone", settings.QuietZone);
-    dialog.Add(L"ErrorCorrectionLevel", settings.ErrorCorrectionLevel);
-    dialog.Add(L"DrawingMode", settings.DrawingMode);
-    dialog.Add(L"CornerThickness", settings.CornerThickness);
-    dialog.Add(L"Background", FormatColor(settings.Background));
-    dialog.Add(L"Foreground", FormatColor(settings.Foreground));
-    dialog.Add(L"BackgroundCustomColors", FormatCustomColors(settings.BackgroundCustomColors));
-    dialog.Add(L"ForegroundCustomColors", FormatCustomColors(settings.ForegroundCustomColors));
-    dialog.Add(L"DotSize", settings.DotSize);
-    dialog.Add(L"SaveFolder", std::wstring(settings.SaveFolder.begin(), settings.SaveFolder.end()));
-    dialog.Add(L"SaveFileType", settings.SaveFilterIndex);
-    WriteSection(file, kDialogSection, dialog);
-    TSectionText preview;
-    preview.Add(L"Width", settings.PreviewWidth);
-    preview.Add(L"Height", settings.PreviewHeight);
-    preview.Add(L"Maximized", settings.PreviewMaximized ? 1 : 0);
-    WriteSection(file, kPreviewSection, preview);
+    for (const wchar_t* section : {kDialogSection, kPreviewSection}) {
+        TSectionText values;
+        for (const TKey& key : Keys()) {
+            if (key.Section == section) values.Add(key.Name, key.Write(choices));
+        }
+        WriteSection(file, section, values);
+    }
 }
