@@ -290,7 +290,7 @@ void TQrForm::UpdateWarning() {
 }
 
 void TQrForm::Restore(const TQrChoices& choices) {
-    choices_ = Usable(choices);
+    choices_ = choices;
     ShowChoices();
 }
 

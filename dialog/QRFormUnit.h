@@ -35,8 +35,8 @@ public:
 
     // The choices as they are now: to restore at the next opening.
     const TQrChoices& Choices() const { return choices_; }
-    // Puts choices into the controls as a user would make them, each value out of its range
-    // replaced (see Usable), and shows them. The next Encode encodes with them.
+    // Takes choices (as ReadQrSettings or Choices give them: each in its range) and puts them
+    // into the controls as a user would make them. The next Encode encodes with them.
     void Restore(const TQrChoices& choices);
     // Encodes the text with the chosen encoding, level and quiet zone and shows the symbol.
     // Raises EQRMatrixTooLarge when the text does not fit; the last symbol then stays.

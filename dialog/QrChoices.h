@@ -7,21 +7,26 @@
 #include <windows.h>
 
 #include <array>
+#include <climits>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "ColorBox.h"
 #include "DrawQRCode.h"
+#include "EncoderRegistry.h"
 #include "QROutput.h"
 
 // The numbers a choice may take; anything outside is never taken.
 struct TChoiceRange {
     int Min, Max;
-    bool Holds(int value) const { return value >= Min && value <= Max; }
+    constexpr bool Holds(int value) const { return value >= Min && value <= Max; }
 };
 inline constexpr TChoiceRange kQuietZoneRange{0, 100};
 inline constexpr TChoiceRange kCornerThicknessRange{0, 100};
 inline constexpr TChoiceRange kDotSizeRange{1, 100};
+inline constexpr TChoiceRange kAnyNumber{INT_MIN, INT_MAX};
 
 // The drawing-mode list: each entry a drawing kind, proportional or stretched to the area.
 struct TDrawingModeEntry {
@@ -29,9 +34,14 @@ struct TDrawingModeEntry {
     TQRDrawMode Kind;
     bool Proportional;
 };
-extern const std::array<TDrawingModeEntry, 6> kDrawingModes;
+// The settings file keeps an entry's position: a new one goes at the end.
+extern const std::span<const TDrawingModeEntry> kDrawingModes;
 // The error-correction level list, L to H.
 extern const std::array<std::u16string_view, 4> kLevelNames;
+// The entries of the encoding and the level lists.
+inline constexpr TChoiceRange kEncodingRange{0, static_cast<int>(kEncodingCount) - 1};
+inline constexpr TChoiceRange kLevelRange{
+    0, static_cast<int>(std::tuple_size_v<decltype(kLevelNames)>) - 1};
 
 struct TQrChoices {
     int Encoding = 0;  // a TQREncoding, the entry of kEncodings
@@ -64,9 +74,3 @@ struct TQrChoices {
 
     bool operator==(const TQrChoices&) const = default;
 };
-
-// The choices as they can be used, from remembered ones that may hold anything: each number
-// out of its range becomes the default, a file type out of range the one the drawing mode
-// proposes, a save folder that is not an existing full path empty, and a preview size without
-// both sides 0 x 0.
-TQrChoices Usable(TQrChoices choices);

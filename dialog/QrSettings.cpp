@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OSError.h"
+#include "SaveFormats.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -20,6 +21,15 @@ constexpr size_t kMaxDigits = 9;
 // Far more than the settings ever take; anything larger is not a settings file, and reading
 // it key by key would hold up the dialog.
 constexpr ULONGLONG kLargestFile = 1 << 20;
+
+// A folder the user could have chosen: a full path to a folder that exists.
+bool IsExistingFolder(const std::u16string& path) {
+    const bool drive = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+    const bool network = path.rfind(u"\\\\", 0) == 0;
+    if (!drive && !network) return false;
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 std::wstring ReadValue(const std::u16string& file, const wchar_t* section, const wchar_t* key) {
     std::vector<wchar_t> value(kValueLength, L'\0');
@@ -138,10 +148,15 @@ struct TKey {
     std::wstring (*Write)(const TQrChoices& choices);
 };
 
-template <auto Member>
+// A number out of its range reads as the default.
+template <auto Member, TChoiceRange Range = kAnyNumber>
 TKey Number(const wchar_t* section, const wchar_t* name) {
     return {section, name,
-            [](const std::wstring& text, TQrChoices& c) { ReadNumber(text, c.*Member); },
+            [](const std::wstring& text, TQrChoices& c) {
+                int value = c.*Member;
+                ReadNumber(text, value);
+                if (Range.Holds(value)) c.*Member = value;
+            },
             [](const TQrChoices& c) { return std::to_wstring(c.*Member); }};
 }
 
@@ -160,7 +175,7 @@ TKey CustomColors(const wchar_t* name) {
 }
 
 // The drawing mode is kept as its list entry. Unlike a choice in the list it proposes no save
-// type: the file's own type counts, and only one out of range is replaced (see Usable).
+// type: the file's own type counts (see SaveFileType).
 TKey DrawingMode() {
     return {kDialogSection, L"DrawingMode",
             [](const std::wstring& text, TQrChoices& c) {
@@ -173,11 +188,25 @@ TKey DrawingMode() {
             [](const TQrChoices& c) { return std::to_wstring(c.DrawingMode()); }};
 }
 
+// A file type out of range is the one the drawing mode proposes, as a choice of it does.
+TKey SaveFileType() {
+    return {kDialogSection, L"SaveFileType",
+            [](const std::wstring& text, TQrChoices& c) {
+                ReadNumber(text, c.SaveFilterIndex);
+                if (c.SaveFilterIndex < 1 || c.SaveFilterIndex > SaveFilterCount()) {
+                    c.SaveFilterIndex = ProposedFilterIndex(c.DrawingKind != qdmBitmap);
+                }
+            },
+            [](const TQrChoices& c) { return std::to_wstring(c.SaveFilterIndex); }};
+}
+
+// Only a folder the user could have chosen.
 TKey Folder() {
     return {
         kDialogSection, L"SaveFolder",
         [](const std::wstring& text, TQrChoices& c) {
-            c.SaveFolder.assign(text.begin(), text.end());
+            const std::u16string folder(text.begin(), text.end());
+            if (IsExistingFolder(folder)) c.SaveFolder = folder;
         },
         [](const TQrChoices& c) { return std::wstring(c.SaveFolder.begin(), c.SaveFolder.end()); }};
 }
@@ -192,18 +221,20 @@ TKey Maximized() {
 
 const std::vector<TKey>& Keys() {
     static const std::vector<TKey> keys = {
-        Number<&TQrChoices::Encoding>(kDialogSection, L"Encoding"),
-        Number<&TQrChoices::QuietZone>(kDialogSection, L"QuietZone"),
-        Number<&TQrChoices::ErrorCorrectionLevel>(kDialogSection, L"ErrorCorrectionLevel"),
+        Number<&TQrChoices::Encoding, kEncodingRange>(kDialogSection, L"Encoding"),
+        Number<&TQrChoices::QuietZone, kQuietZoneRange>(kDialogSection, L"QuietZone"),
+        Number<&TQrChoices::ErrorCorrectionLevel, kLevelRange>(kDialogSection,
+                                                               L"ErrorCorrectionLevel"),
         DrawingMode(),
-        Number<&TQrChoices::CornerThickness>(kDialogSection, L"CornerThickness"),
+        Number<&TQrChoices::CornerThickness, kCornerThicknessRange>(kDialogSection,
+                                                                    L"CornerThickness"),
         Color<&TQrChoices::Background>(L"Background"),
         Color<&TQrChoices::Foreground>(L"Foreground"),
         CustomColors<&TQrChoices::BackgroundCustomColors>(L"BackgroundCustomColors"),
         CustomColors<&TQrChoices::ForegroundCustomColors>(L"ForegroundCustomColors"),
-        Number<&TQrChoices::DotSize>(kDialogSection, L"DotSize"),
+        Number<&TQrChoices::DotSize, kDotSizeRange>(kDialogSection, L"DotSize"),
         Folder(),
-        Number<&TQrChoices::SaveFilterIndex>(kDialogSection, L"SaveFileType"),
+        SaveFileType(),
         Number<&TQrChoices::PreviewWidth>(kPreviewSection, L"Width"),
         Number<&TQrChoices::PreviewHeight>(kPreviewSection, L"Height"),
         Maximized(),
@@ -228,7 +259,12 @@ TQrChoices ReadQrSettings(const std::u16string& file) {
     const ULONGLONG size = ULONGLONG{found.nFileSizeHigh} << 32 | found.nFileSizeLow;
     if (size > kLargestFile) return choices;
     for (const TKey& key : Keys()) key.Read(ReadValue(file, key.Section, key.Name), choices);
-    return Usable(choices);
+    // A size needs both sides; whether it fits the screen is for the preview window to judge.
+    if (choices.PreviewWidth <= 0 || choices.PreviewHeight <= 0) {
+        choices.PreviewWidth = 0;
+        choices.PreviewHeight = 0;
+    }
+    return choices;
 }
 
 void WriteQrSettings(const std::u16string& file, const TQrChoices& choices) {

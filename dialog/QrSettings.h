@@ -13,7 +13,7 @@
 // The settings file in the folder the editor names; empty when it names none.
 std::u16string QrSettingsFile(const std::u16string& configFolder);
 
-// The choices kept in file (see Usable); the defaults for everything it does not hold usably.
+// The choices kept in file; the defaults for everything it does not hold usably.
 TQrChoices ReadQrSettings(const std::u16string& file);
 
 // Replaces what file holds with the choices. Makes the file (as UTF-16, so that any folder

@@ -3,7 +3,7 @@
 #include "QR_URL.h"
 #include "QR_Win1251.h"
 
-const std::array<TEncodingEntry, 8> kEncodings = {{
+const std::array<TEncodingEntry, kEncodingCount> kEncodings = {{
     {qeAutomatic, u"Auto", nullptr},
     {qeNumeric, u"Numeric", nullptr},
     {qeAlphanumeric, u"Alphanumeric", nullptr},

@@ -18,7 +18,7 @@ struct TEncodingEntry {
 };
 
 // Every encoding, entry i being encoding number i.
-extern const std::array<TEncodingEntry, 8> kEncodings;
+extern const std::array<TEncodingEntry, kEncodingCount> kEncodings;
 
 // Registers the class of every encoding that has one.
 void RegisterEncoders(TQRCodeGenerator& generator);
