@@ -229,6 +229,55 @@ TEST_F(QRForm, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(QRForm, EveryControlWritesItsChoice) {
+    Open(u"Hello");
+    struct ChoiceRow {
+        const char* name;
+        std::function<void(QRForm&)> change;
+        std::function<void(TQrChoices&)> expected;
+    };
+    const std::vector<ChoiceRow> rows = {
+        {"encoding", [](QRForm& t) { t.Choose(t.controls->cmbEncoding, 4); },
+         [](TQrChoices& c) { c.Encoding = 4; }},
+        {"quiet zone", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"7"); },
+         [](TQrChoices& c) { c.QuietZone = 7; }},
+        {"a zone out of range", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"101"); },
+         [](TQrChoices&) {}},
+        {"level", [](QRForm& t) { t.Choose(t.controls->cbbErrorCorrectionLevel, 2); },
+         [](TQrChoices& c) { c.ErrorCorrectionLevel = 2; }},
+        {"drawing mode", [](QRForm& t) { t.Choose(t.controls->cbbDrawingMode, 5); },
+         [](TQrChoices& c) {
+             c.DrawingKind = qdmRegion;
+             c.Proportional = false;
+             c.SaveFilterIndex = 2;
+         }},
+        {"corner", [](QRForm& t) { t.Type(t.controls->edtCornerThickness, u"3"); },
+         [](TQrChoices& c) { c.CornerThickness = 3; }},
+        {"dot size", [](QRForm& t) { t.Type(t.controls->edtScaleToSave, u"6"); },
+         [](TQrChoices& c) { c.DotSize = 6; }},
+        {"background", [](QRForm& t) { t.Choose(t.controls->clrbxBackground, 12); },
+         [](TQrChoices& c) { c.Background = RGB(255, 255, 0); }},
+        {"foreground", [](QRForm& t) { t.Choose(t.controls->clrbxForeground, 5); },
+         [](TQrChoices& c) { c.Foreground = RGB(0, 0, 128); }},
+    };
+    TQrChoices expected;
+    for (const ChoiceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change(*this);
+        row.expected(expected);
+        EXPECT_TRUE(form->Choices() == expected);
+    }
+    // What is drawn and saved comes from the choices.
+    const TQROutputOptions options = form->Choices().OutputOptions();
+    EXPECT_EQ(options.DotSize, 6);
+    EXPECT_EQ(options.CornerThickness, 3);
+    EXPECT_EQ(options.Mode, qdmRegion);
+    EXPECT_EQ(options.Foreground, RGB(0, 0, 128));
+    EXPECT_EQ(form->Generator()->QuietZone(), 7);
+    EXPECT_EQ(form->Generator()->Encoding(), 4);
+    EXPECT_EQ(form->Generator()->ErrorCorrectionLevel(), 2);
+}
+
 TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
     Open(u"Hello");
     EXPECT_EQ(controls->lblWarning.Text(), u"");
