@@ -9,6 +9,7 @@
 #include "GdiCanvas.h"
 #include "PixelLayout.h"
 #include "QRFormResources.h"
+#include "ReadBack.h"
 #include "Readability.h"
 #include "ScopeExit.h"
 #include "WideText.h"
@@ -284,8 +285,11 @@ void TQrForm::ChoicesChanged() {
 }
 
 void TQrForm::UpdateWarning() {
-    const std::u16string warning =
+    std::u16string warning =
         ReadabilityWarning(choices_.Background, choices_.Foreground, choices_.QuietZone);
+    // What the reader says comes first: it is a fact, the rules above are guesses.
+    if (generator_ && !SymbolReadsBack(*generator_, choices_))
+        warning = kReadBackWarning + (warning.empty() ? u"" : u"\n" + warning);
     if (warning != lblWarning.Text()) lblWarning.SetText(warning);
 }
 

@@ -16,8 +16,8 @@ std::optional<std::u16string> DecodeCodePage(uint32_t codePage, std::string_view
     }
     if (length <= 0) return std::nullopt;
     std::u16string text(static_cast<size_t>(length), u'\0');
-    if (MultiByteToWideChar(codePage, flags, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()),
-                            length) != length)
+    if (MultiByteToWideChar(codePage, flags, bytes.data(), size,
+                            reinterpret_cast<wchar_t*>(text.data()), length) != length)
         return std::nullopt;
     return text;
 }

@@ -30,7 +30,8 @@ void ReplaceSelection(TNppPlugin& plugin, HWND editor, const std::string& bytes)
     const TScopeExit ended([&] { plugin.SendEditorMessage(editor, SCI_ENDUNDOACTION, 0, 0); });
     plugin.SendEditorMessage(editor, SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
     // With its length, so that a NUL read from a symbol stays in the text.
-    plugin.SendEditorMessage(editor, SCI_ADDTEXT, bytes.size(), reinterpret_cast<LPARAM>(bytes.data()));
+    plugin.SendEditorMessage(editor, SCI_ADDTEXT, bytes.size(),
+                             reinterpret_cast<LPARAM>(bytes.data()));
 }
 
 void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
@@ -40,13 +41,13 @@ void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
     const TDocumentBytes stored =
         ToDocumentBytes(text, plugin.SendEditorMessage(editor, SCI_GETCODEPAGE_MESSAGE, 0, 0));
     if (!stored.Lossless) {
-        const int choice = Ask(
-            plugin,
-            u"The text read holds characters that this document's code page cannot hold.\n\n"
-            u"Yes: insert it here, those characters replaced by \"?\".\n"
-            u"No: open it in a new UTF-8 document instead.\n"
-            u"Cancel: insert nothing.",
-            MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+        const int choice =
+            Ask(plugin,
+                u"The text read holds characters that this document's code page cannot hold.\n\n"
+                u"Yes: insert it here, those characters replaced by \"?\".\n"
+                u"No: open it in a new UTF-8 document instead.\n"
+                u"Cancel: insert nothing.",
+                MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
         if (choice == IDCANCEL) return;
         if (choice == IDNO) {
             plugin.SendHostMessage(NPPM_MENUCOMMAND, 0, IDM_FILE_NEW);
@@ -61,8 +62,9 @@ void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
 
 // Reads the pictures and inserts what they hold; says where it looked when they hold nothing.
 void InsertWhatIsRead(TNppPlugin& plugin, const std::vector<TFoundPicture>& pictures,
-                      const std::u16string& nothingThere, const std::vector<std::u16string>& skipped) {
-    const TQrSettings settings = ReadQrSettings(QrSettingsFile(plugin.GetPluginsConfigDir()));
+                      const std::u16string& nothingThere,
+                      const std::vector<std::u16string>& skipped) {
+    const TQrChoices settings = ReadQrSettings(QrSettingsFile(plugin.GetPluginsConfigDir()));
     const std::vector<std::u16string> texts =
         ReadSymbolTexts(pictures, FallbackForEncoding(settings.Encoding));
     if (!texts.empty()) {
@@ -87,7 +89,8 @@ void InsertWhatIsRead(TNppPlugin& plugin, const std::vector<TFoundPicture>& pict
 
 void DecodeFromClipboard(TNppPlugin& plugin) {
     std::vector<std::u16string> skipped;
-    const std::vector<TFoundPicture> pictures = ClipboardPictures(plugin.HostWindows._nppHandle, skipped);
+    const std::vector<TFoundPicture> pictures =
+        ClipboardPictures(plugin.HostWindows._nppHandle, skipped);
     InsertWhatIsRead(plugin, pictures,
                      u"No QR code was found: the clipboard holds no picture and no picture files.",
                      skipped);

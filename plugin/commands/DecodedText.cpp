@@ -12,9 +12,12 @@ constexpr LRESULT kScintillaUtf8 = 65001;
 
 TTextFallback FallbackForEncoding(int encoding) {
     switch (encoding) {
-        case qeURL: return TTextFallback::UrlEncoded;
-        case qeWin1251: return TTextFallback::Windows1251;
-        default: return TTextFallback::Latin1;
+        case qeURL:
+            return TTextFallback::UrlEncoded;
+        case qeWin1251:
+            return TTextFallback::Windows1251;
+        default:
+            return TTextFallback::Latin1;
     }
 }
 

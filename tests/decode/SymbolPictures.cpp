@@ -8,15 +8,13 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "EncoderRegistry.h"
 #include "PictureFile.h"
 #include "QRCodeGenerator.h"
-#include "QR_URL.h"
-#include "QR_Win1251.h"
 
 TGreyPicture SymbolPicture(const TSymbolSpec& spec) {
     TQRCodeGenerator generator;
-    generator.SetEncoderClass(TWin1251Encoder::kEncoding, &TWin1251Encoder::Create);
-    generator.SetEncoderClass(TURLEncoder::kEncoding, &TURLEncoder::Create);
+    RegisterEncoders(generator);
     generator.BeginUpdate();
     generator.SetData(spec.Text);
     generator.SetEncoding(spec.Encoding);

@@ -18,7 +18,7 @@ struct TSymbolSpec {
     bool LightOnDark = false;
 };
 
-// The generator with the program's two extra encoders registered, as the dialog has it.
+// The generator with every encoding registered, as the dialog has it.
 TGreyPicture SymbolPicture(const TSymbolSpec& spec);
 
 // The picture turned by degrees about its centre onto a canvas that holds all of it, white

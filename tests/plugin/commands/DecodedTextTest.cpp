@@ -4,10 +4,9 @@
 
 #include "CodePageText.h"
 #include "DecodedText.h"
+#include "EncoderRegistry.h"
 #include "MakeQRBitmap.h"
 #include "QRCodeGenerator.h"
-#include "QR_URL.h"
-#include "QR_Win1251.h"
 #include "Utf8.h"
 
 namespace {
@@ -24,8 +23,7 @@ TEST(DecodedText, TheSystemsCodePagesDecodeWhatAnEciNames) {
 // A symbol of the text in that encoding, drawn and read as the commands read pictures.
 TFoundPicture Picture(const std::u16string& text, int encoding) {
     TQRCodeGenerator generator;
-    generator.SetEncoderClass(TWin1251Encoder::kEncoding, &TWin1251Encoder::Create);
-    generator.SetEncoderClass(TURLEncoder::kEncoding, &TURLEncoder::Create);
+    RegisterEncoders(generator);
     generator.BeginUpdate();
     generator.SetData(text);
     generator.SetEncoding(encoding);
@@ -38,9 +36,14 @@ TFoundPicture Picture(const std::u16string& text, int encoding) {
 
 TEST(DecodedText, EveryEncodingReadsBackWithTheFallbackItsChoiceImplies) {
     const std::pair<int, std::u16string> cases[] = {
-        {0, u"Grüße"},         {1, u"12345"}, {2, u"ABC-123"},
-        {3, u"déjà vu"},       {4, u"日本語"}, {5, u"with BOM ✓"},
-        {6, u"https://x.org/?q=ä b"}, {7, u"Съешь ещё"},
+        {0, u"Grüße"},
+        {1, u"12345"},
+        {2, u"ABC-123"},
+        {3, u"déjà vu"},
+        {4, u"日本語"},
+        {5, u"with BOM ✓"},
+        {6, u"https://x.org/?q=ä b"},
+        {7, u"Съешь ещё"},
     };
     for (const auto& [encoding, text] : cases) {
         EXPECT_EQ(ReadSymbolTexts({Picture(text, encoding)}, FallbackForEncoding(encoding)),
