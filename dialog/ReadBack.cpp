@@ -32,9 +32,8 @@ bool SymbolReadsBack(const TQRCodeGenerator& generator, const TQrChoices& choice
     canvas.SetPenColor(choices.Foreground);
     DrawQRCode(canvas, TRect{0, 0, side, side}, generator, corner, choices.DrawingKind, true);
 
-    const std::vector<TReadSymbol> symbols =
-        ReadQRCodes(GreyOfBgra(reinterpret_cast<const uint8_t*>(bitmap.Pixels()), side, side,
-                               bitmap.Stride(), false));
+    const std::vector<TReadSymbol> symbols = ReadQRCodes(GreyOfBgra(
+        reinterpret_cast<const uint8_t*>(bitmap.Pixels()), side, side, bitmap.Stride(), false));
     if (symbols.size() != 1) return false;
     // The encoded text of URL encoding is the percent-encoded one: compared as it stands.
     const TTextFallback fallback =
