@@ -34,6 +34,9 @@ constexpr TCredit kCredits[] = {
      u"Copyright (C) 1995-2022 The PNG Reference Library Authors (Cosmin Truta, Glenn "
      u"Randers-Pehrson and others); PNG Reference Library License version 2"},
     {u"zlib, linked in", u"Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler; zlib licence"},
+    {u"zbar's QR code reader, linked in",
+     u"Copyright (C) 2007-2009 Jeff Brown, QR code reader Copyright (C) 1999-2009 Timothy B. "
+     u"Terriberry; GNU LGPL v2.1 or later"},
 };
 
 std::u16string FromAscii(const char* text) {

@@ -19,9 +19,8 @@ TQRCodeGenerator& Encoded(TQRCodeGenerator& generator, const std::u16string& tex
 
 TEST(ReadBack, EveryEncodingReadsBackAsItsEncodedText) {
     const std::pair<int, std::u16string> cases[] = {
-        {qeAutomatic, u"Grüße"},       {qeNumeric, u"12345"},
-        {qeAlphanumeric, u"ABC-123"},  {qeISO88591, u"déjà vu"},
-        {qeUTF8, u"日本語"},           {qeUTF8BOM, u"with BOM ✓"},
+        {qeAutomatic, u"Grüße"},          {qeNumeric, u"12345"},     {qeAlphanumeric, u"ABC-123"},
+        {qeISO88591, u"déjà vu"},         {qeUTF8, u"日本語"},       {qeUTF8BOM, u"with BOM ✓"},
         {qeURL, u"https://x.org/?q=ä b"}, {qeWin1251, u"Съешь ещё"},
     };
     for (const auto& [encoding, text] : cases) {
@@ -43,7 +42,8 @@ TEST(ReadBack, HowItIsDrawnCountsAsTheSavedPictureDrawsIt) {
         bool ReadsBack;
     } rows[] = {
         {"black on white", RGB(255, 255, 255), RGB(0, 0, 0), qdmBitmap, 0, 10, true},
-        {"navy on yellow, rectangles", RGB(255, 255, 200), RGB(0, 0, 128), qdmRectangles, 0, 4, true},
+        {"navy on yellow, rectangles", RGB(255, 255, 200), RGB(0, 0, 128), qdmRectangles, 0, 4,
+         true},
         {"thick corner bars, region", RGB(255, 255, 255), RGB(0, 0, 0), qdmRegion, 100, 10, true},
         {"dot size 1", RGB(255, 255, 255), RGB(0, 0, 0), qdmBitmap, 0, 1, true},
         {"light on dark", RGB(0, 0, 0), RGB(255, 255, 255), qdmBitmap, 0, 10, true},

@@ -126,11 +126,14 @@ TEST(DecodeInNotepadPlusPlus, EveryEncodingComesBackFromTheClipboardAsTheSameTex
         {0, "Pixelgram 2026"},
         {1, "0123456789"},
         {2, "HELLO WORLD-42"},
-        {3, "caf\xc3\xa9 cr\xc3\xa8me"},                                  // café crème
-        {4, "Gr\xc3\xbc\xc3\x9f" "e, \xd0\xbc\xd0\xb8\xd1\x80 \xe2\x9c\x93"},  // Grüße, мир ✓
-        {5, "\xc5\xbc\xc3\xb3\xc5\x82w \xf0\x9f\x90\xa2"},                // żółw 🐢
-        {6, "https://example.org/\xc3\xa4?q=a&b=1"},                      // ä
-        {7, "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80"},  // Привет, мир
+        {3, "caf\xc3\xa9 cr\xc3\xa8me"},  // café crème
+        {4,
+         "Gr\xc3\xbc\xc3\x9f"
+         "e, \xd0\xbc\xd0\xb8\xd1\x80 \xe2\x9c\x93"},       // Grüße, мир ✓
+        {5, "\xc5\xbc\xc3\xb3\xc5\x82w \xf0\x9f\x90\xa2"},  // żółw 🐢
+        {6, "https://example.org/\xc3\xa4?q=a&b=1"},        // ä
+        {7, "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80"},  // Привет,
+                                                                                            // мир
     };
     TEditor npp;
     ASSERT_TRUE(npp.Ready());
@@ -187,7 +190,8 @@ TEST(DecodeInNotepadPlusPlus, TheScreenWithTheDialogAndThePreviewWindowOpen) {
     // The command comes while the dialog runs, as from the menu behind it: the selection is
     // replaced by what the screen shows, the dialog's preview and the preview window.
     RunCommand(npp, kOnScreen);
-    EXPECT_EQ(WaitForDocument(npp, "On the screen\r\nOn the screen"), "On the screen\r\nOn the screen");
+    EXPECT_EQ(WaitForDocument(npp, "On the screen\r\nOn the screen"),
+              "On the screen\r\nOn the screen");
     PostMessageW(preview, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitForClose(preview));
     EXPECT_TRUE(CloseDialog(dialog));
@@ -216,7 +220,9 @@ TEST(DecodeInNotepadPlusPlus, NothingFoundSaysWhereItLooked) {
         {"text on the clipboard", [] { return PutTextOnClipboard("only text"); },
          L"No QR code was found: the clipboard holds no picture and no picture files."},
         {"a picture without a symbol",
-         [] { return PutOnClipboard(TPicture{200, 100, std::vector<uint32_t>(20000, 0xFFFFFF)}); },
+         [] {
+             return PutOnClipboard(TPicture{200, 100, std::vector<uint32_t>(20000, 0xFFFFFF)});
+         },
          L"the clipboard's bitmap"},
     };
     TEditor npp;

@@ -206,7 +206,8 @@ TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
           L"v3 or later\r\n\r\nUsing:\r\n",
           L"GCC Runtime Library Exception", L"\r\nmingw-w64 runtime", L"Zope Public License 2.1",
           L"\r\nwinpthreads", L"MIT licence", L"\r\nlibjpeg-turbo", L"\r\nlibpng",
-          L"PNG Reference Library License version 2", L"\r\nzlib", L"zlib licence"}) {
+          L"PNG Reference Library License version 2", L"\r\nzlib", L"zlib licence",
+          L"\r\nzbar's QR code reader", L"GNU LGPL v2.1 or later"}) {
         EXPECT_NE(text.find(part), std::wstring::npos) << std::string(part, part + wcslen(part));
     }
     EXPECT_EQ(browser.Opened(), "");
