@@ -82,30 +82,37 @@ void MapBack(std::vector<TReadSymbol>& symbols, int32_t scale) {
     }
 }
 
-int32_t Top(const TReadSymbol& s) {
-    return std::min({s.Corners[0].Y, s.Corners[1].Y, s.Corners[2].Y, s.Corners[3].Y});
-}
-int32_t Bottom(const TReadSymbol& s) {
-    return std::max({s.Corners[0].Y, s.Corners[1].Y, s.Corners[2].Y, s.Corners[3].Y});
-}
-int32_t Left(const TReadSymbol& s) {
-    return std::min({s.Corners[0].X, s.Corners[1].X, s.Corners[2].X, s.Corners[3].X});
-}
-
 // Top to bottom; symbols whose top lies above the middle of the first one of a line are on
 // that line, and a line reads left to right.
 void PutInReadingOrder(std::vector<TReadSymbol>& symbols) {
-    std::stable_sort(symbols.begin(), symbols.end(),
-                     [](const TReadSymbol& a, const TReadSymbol& b) { return Top(a) < Top(b); });
-    for (auto line = symbols.begin(); line != symbols.end();) {
-        const int32_t middle = (Top(*line) + Bottom(*line)) / 2;
-        auto end = std::find_if(line, symbols.end(),
-                                [middle](const TReadSymbol& s) { return Top(s) > middle; });
-        std::stable_sort(line, end, [](const TReadSymbol& a, const TReadSymbol& b) {
-            return Left(a) < Left(b);
+    struct TPlace {
+        int32_t Top, Bottom, Left;
+        size_t Index;
+    };
+    std::vector<TPlace> places;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        const auto& c = symbols[i].Corners;
+        places.push_back({std::min(std::min(c[0].Y, c[1].Y), std::min(c[2].Y, c[3].Y)),
+                          std::max(std::max(c[0].Y, c[1].Y), std::max(c[2].Y, c[3].Y)),
+                          std::min(std::min(c[0].X, c[1].X), std::min(c[2].X, c[3].X)), i});
+    }
+    // Ties broken by the order found, so that the order never depends on the sort.
+    std::sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
+        return a.Top != b.Top ? a.Top < b.Top : a.Index < b.Index;
+    });
+    for (auto line = places.begin(); line != places.end();) {
+        const int32_t middle = line->Top + (line->Bottom - line->Top) / 2;
+        auto end = line;
+        while (end != places.end() && end->Top <= middle) ++end;
+        std::sort(line, end, [](const TPlace& a, const TPlace& b) {
+            return a.Left != b.Left ? a.Left < b.Left : a.Index < b.Index;
         });
         line = end;
     }
+    std::vector<TReadSymbol> ordered;
+    ordered.reserve(symbols.size());
+    for (const TPlace& p : places) ordered.push_back(std::move(symbols[p.Index]));
+    symbols = std::move(ordered);
 }
 
 }  // namespace
