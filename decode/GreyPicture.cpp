@@ -22,3 +22,14 @@ TGreyPicture GreyOfBgra(const uint8_t* topRow, int32_t width, int32_t height, pt
     }
     return picture;
 }
+
+TGreyPicture BlankPicture(int64_t width, int64_t height) {
+    if (width > kMaxReadSide || height > kMaxReadSide || width * height > kMaxReadPixels) {
+        throw EPictureTooLargeToRead(width, height);
+    }
+    TGreyPicture picture;
+    picture.Width = static_cast<int32_t>(width);
+    picture.Height = static_cast<int32_t>(height);
+    picture.Pixels.assign(static_cast<size_t>(width * height), 255);
+    return picture;
+}

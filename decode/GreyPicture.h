@@ -31,3 +31,7 @@ constexpr uint8_t GreyOf(uint8_t red, uint8_t green, uint8_t blue) {
 // pixels are taken as lying on white. Raises EPictureTooLargeToRead beyond the reader's limit.
 TGreyPicture GreyOfBgra(const uint8_t* topRow, int32_t width, int32_t height, ptrdiff_t stride,
                         bool withAlpha);
+
+// A picture of that size, all white; raises EPictureTooLargeToRead beyond the reader's limit
+// (sizes must not be negative).
+TGreyPicture BlankPicture(int64_t width, int64_t height);

@@ -4,19 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "QrReader.h"
-#include "Utf8.h"
-
-TGreyPicture BlankPicture(int64_t width, int64_t height) {
-    if (width > kMaxReadSide || height > kMaxReadSide || width * height > kMaxReadPixels) {
-        throw EPictureTooLargeToRead(width, height);
-    }
-    TGreyPicture picture;
-    picture.Width = static_cast<int32_t>(width);
-    picture.Height = static_cast<int32_t>(height);
-    picture.Pixels.assign(static_cast<size_t>(width * height), 255);
-    return picture;
-}
 
 TGreyPicture DecodePictureBytes(std::string_view bytes) {
     auto startsWith = [bytes](std::string_view signature) {

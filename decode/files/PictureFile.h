@@ -21,7 +21,3 @@ TGreyPicture DecodePgm(std::string_view bytes);
 TGreyPicture DecodeBmp(std::string_view bytes);
 TGreyPicture DecodePng(std::string_view bytes);
 TGreyPicture DecodeJpeg(std::string_view bytes);
-
-// A picture of that size, all white; raises EPictureTooLargeToRead beyond the reader's limit
-// (sizes must not be negative).
-TGreyPicture BlankPicture(int64_t width, int64_t height);

@@ -132,8 +132,9 @@ TEST(DecodeInNotepadPlusPlus, EveryEncodingComesBackFromTheClipboardAsTheSameTex
          "e, \xd0\xbc\xd0\xb8\xd1\x80 \xe2\x9c\x93"},       // Grüße, мир ✓
         {5, "\xc5\xbc\xc3\xb3\xc5\x82w \xf0\x9f\x90\xa2"},  // żółw 🐢
         {6, "https://example.org/\xc3\xa4?q=a&b=1"},        // ä
-        {7, "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80"},  // Привет,
-                                                                                            // мир
+        {7,
+         "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80"},  // Привет,
+                                                                                         // мир
     };
     TEditor npp;
     ASSERT_TRUE(npp.Ready());
