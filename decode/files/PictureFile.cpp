@@ -4,7 +4,6 @@
 #include <iterator>
 #include <string>
 
-
 TGreyPicture DecodePictureBytes(std::string_view bytes) {
     auto startsWith = [bytes](std::string_view signature) {
         return bytes.substr(0, signature.size()) == signature;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <random>
 
 #include "PayloadText.h"
@@ -57,12 +59,6 @@ TEST(Reader, PayloadBytesComeBackExactlyNulBytesIncluded) {
     EXPECT_EQ(symbols[0].Segments[0].Eci, -1);
 }
 
-// One damaged picture: a random text of random length at a random level.
-struct TCase {
-    std::string Expected;
-    TGreyPicture Picture;
-};
-
 std::u16string RandomText(std::mt19937& random, size_t length) {
     static const std::u16string alphabet =
         u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,:/?=&-_äöüßéжщыπ€";
@@ -71,12 +67,21 @@ std::u16string RandomText(std::mt19937& random, size_t length) {
     return text;
 }
 
-TCase MakeCase(std::mt19937& random, const TSymbolSpec& base, size_t maxLength) {
-    TSymbolSpec spec = base;
-    spec.Text = RandomText(random, 1 + random() % maxLength);
+// A random UTF-8 text of 1 to 120 characters at a random level, drawn as the spec says.
+struct TSymbolCase {
+    std::string Expected;
+    TGreyPicture Picture;
+    std::string Description;  // "v7 Q 95 bytes"
+};
+TSymbolCase RandomSymbol(std::mt19937& random, TSymbolSpec spec) {
+    spec.Text = RandomText(random, 1 + random() % 120);
     spec.Encoding = 4;
     spec.Level = static_cast<int32_t>(random() % 4);
-    return {Utf16ToUtf8(spec.Text), SymbolPicture(spec)};
+    TSymbolCase c{Utf16ToUtf8(spec.Text), SymbolPicture(spec), {}};
+    const int32_t modules = c.Picture.Width / spec.ModulePixels - 2 * spec.QuietZone;
+    c.Description = "v" + std::to_string((modules - 17) / 4) + " " + "LMQH"[spec.Level] + " " +
+                    std::to_string(c.Expected.size()) + " bytes";
+    return c;
 }
 
 bool ReadExactly(const TGreyPicture& picture, const std::vector<std::string>& expected) {
@@ -85,68 +90,93 @@ bool ReadExactly(const TGreyPicture& picture, const std::vector<std::string>& ex
     return read == expected;
 }
 
+// One picture of a damage class: what it holds, and the damage's size for the summary.
+struct TDamaged {
+    std::vector<std::string> Expected;
+    TGreyPicture Picture;
+    std::string Description;
+};
+using TMakeDamaged = std::function<TDamaged(std::mt19937&)>;
+
+// A random symbol damaged by apply(picture, amount), the amount drawn from low to low + span.
+TMakeDamaged Damage(const char* unit, int low, int span,
+                    std::function<TGreyPicture(const TGreyPicture&, int, std::mt19937&)> apply,
+                    TSymbolSpec spec = {}) {
+    return [=](std::mt19937& random) {
+        const TSymbolCase c = RandomSymbol(random, spec);
+        const int amount = low + static_cast<int>(random() % static_cast<unsigned>(span));
+        return TDamaged{{c.Expected},
+                        apply(c.Picture, amount, random),
+                        c.Description + (*unit ? ", " + std::to_string(amount) + unit : "")};
+    };
+}
+TGreyPicture AsIs(const TGreyPicture& p, int, std::mt19937&) { return p; }
+
 TEST(Reader, ReadsDamagedPicturesAtTheRateMeasured) {
-    struct TDamage {
+    struct TDamageClass {
         const char* Name;
         double Floor;  // the share that must be read; set a little below what was measured
-        std::function<TGreyPicture(const TGreyPicture&, std::mt19937&)> Apply;
-        TSymbolSpec Spec;
+        TMakeDamaged Make;
     };
-    const TDamage damages[] = {
-        {"undamaged", 1.0, [](const TGreyPicture& p, std::mt19937&) { return p; }, {}},
-        {"rotated",
-         0.9,
-         [](const TGreyPicture& p, std::mt19937& r) { return Rotated(p, r() % 360); },
-         {}},
-        {"perspective",
-         0.5,
-         [](const TGreyPicture& p, std::mt19937& r) { return Slanted(p, 10 + r() % 30); },
-         {}},
-        {"blurred",
-         0.8,
-         [](const TGreyPicture& p, std::mt19937& r) { return Blurred(p, 1 + r() % 2); },
-         {u"", 4, 0, 4, 6}},
-        {"jpeg",
-         0.9,
-         [](const TGreyPicture& p, std::mt19937& r) { return ThroughJpeg(p, 20 + r() % 60); },
-         {}},
-        {"noise",
-         0.6,
-         [](const TGreyPicture& p, std::mt19937& r) { return Noisy(p, 20 + r() % 40, r); },
-         {}},
-        {"light on dark",
-         1.0,
-         [](const TGreyPicture& p, std::mt19937&) { return p; },
-         {u"", 4, 0, 4, 4, true}},
-        {"no quiet zone",
-         1.0,
-         [](const TGreyPicture& p, std::mt19937&) { return p; },
-         {u"", 4, 0, 0, 4}},
-        {"1 px per module",
-         1.0,
-         [](const TGreyPicture& p, std::mt19937&) { return p; },
-         {u"", 4, 0, 4, 1}},
+    const TDamageClass classes[] = {
+        {"undamaged", 1.0, Damage("", 0, 1, AsIs)},
+        {"rotated", 0.9,
+         Damage(" degrees", 0, 360, [](auto& p, int a, auto&) { return Rotated(p, a); })},
+        {"perspective", 0.5,
+         Damage(" degrees turned", 10, 30, [](auto& p, int a, auto&) { return Slanted(p, a); })},
+        {"blurred", 0.8,
+         Damage(" px blur radius", 1, 2, [](auto& p, int r, auto&) { return Blurred(p, r); },
+                {u"", 4, 0, 4, 6})},
+        {"jpeg", 0.9,
+         Damage(" JPEG quality", 20, 60, [](auto& p, int q, auto&) { return ThroughJpeg(p, q); })},
+        {"noise", 0.6,
+         Damage(" grey levels noise", 20, 40,
+                [](auto& p, int d, std::mt19937& r) { return Noisy(p, d, r); })},
+        {"light on dark", 1.0, Damage("", 0, 1, AsIs, {u"", 4, 0, 4, 4, true})},
+        {"no quiet zone", 1.0, Damage("", 0, 1, AsIs, {u"", 4, 0, 0, 4})},
+        {"1 px per module", 1.0, Damage("", 0, 1, AsIs, {u"", 4, 0, 4, 1})},
+        {"several symbols", 1.0,
+         [](std::mt19937& random) {
+             // Two to four symbols on a line, read left to right.
+             const size_t count = 2 + random() % 3;
+             std::vector<TSymbolCase> cases;
+             std::vector<TPlaced> placed;
+             TDamaged d;
+             int32_t x = 20, height = 0;
+             for (size_t i = 0; i < count; ++i) cases.push_back(RandomSymbol(random, {}));
+             for (const TSymbolCase& c : cases) {
+                 placed.push_back({&c.Picture, x, 20 + static_cast<int32_t>(random() % 30)});
+                 x += c.Picture.Width + 10;
+                 height = std::max(height, c.Picture.Height + 60);
+                 d.Expected.push_back(c.Expected);
+                 d.Description += (d.Description.empty() ? "" : " + ") + c.Description;
+             }
+             d.Picture = Composed(x + 10, height, placed);
+             return d;
+         }},
     };
-    constexpr int kPerDamage = 20;
+    constexpr int kPerClass = 20;
     std::mt19937 random(20261221);
     std::string summary;
-    for (const TDamage& damage : damages) {
+    int total = 0;
+    for (const TDamageClass& damage : classes) {
         int read = 0;
         std::string misses;
-        for (int i = 0; i < kPerDamage; ++i) {
-            const TCase c = MakeCase(random, damage.Spec, 120);
-            if (ReadExactly(damage.Apply(c.Picture, random), {c.Expected})) {
+        for (int i = 0; i < kPerClass; ++i) {
+            const TDamaged d = damage.Make(random);
+            if (ReadExactly(d.Picture, d.Expected)) {
                 ++read;
             } else {
-                misses +=
-                    " #" + std::to_string(i) + " (" + std::to_string(c.Expected.size()) + " bytes)";
+                misses += "\n  missed: " + d.Description;
             }
         }
-        const double rate = static_cast<double>(read) / kPerDamage;
+        total += read;
         summary += std::string(damage.Name) + ": " + std::to_string(read) + " of " +
-                   std::to_string(kPerDamage) + (misses.empty() ? "" : ", missed" + misses) + "\n";
-        EXPECT_GE(rate, damage.Floor) << damage.Name;
+                   std::to_string(kPerClass) + misses + "\n";
+        EXPECT_GE(static_cast<double>(read) / kPerClass, damage.Floor) << damage.Name;
     }
+    summary += "all: " + std::to_string(total) + " of " +
+               std::to_string(kPerClass * static_cast<int>(std::size(classes))) + "\n";
     std::printf("%s", summary.c_str());
     RecordProperty("summary", summary);
 }
