@@ -1,12 +1,17 @@
 #include "DecodeErrors.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
 
 std::u16string Number(int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+    std::u16string digits;
+    const bool negative = value < 0;
+    uint64_t rest = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
+    while ((rest /= 10) > 0);
+    return negative ? u"-" + digits : digits;
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::optional<std::string> UrlDecoded(std::string_view text) {
 }
 
 std::optional<std::u16string> InCodePage(uint32_t codePage, std::string_view bytes,
-                                         const TCodePageDecoder& decodeCodePage) {
+                                         TCodePageDecoder decodeCodePage) {
     switch (codePage) {
         case 0:
             return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<std::u16string> InCodePage(uint32_t codePage, std::string_view byt
 }
 
 std::u16string WithoutDesignation(std::string_view bytes, TTextFallback fallback,
-                                  const TCodePageDecoder& decodeCodePage) {
+                                  TCodePageDecoder decodeCodePage) {
     if (fallback == TTextFallback::UrlEncoded && IsValidUtf8(bytes)) {
         const std::optional<std::string> decoded = UrlDecoded(bytes);
         if (decoded && IsValidUtf8(*decoded)) return Utf8ToUtf16(*decoded);
@@ -151,7 +151,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::u16string PayloadText(const std::vector<TPayloadSegment>& segments, TTextFallback fallback,
-                           const TCodePageDecoder& decodeCodePage) {
+                           TCodePageDecoder decodeCodePage) {
     std::u16string text;
     for (const TPayloadSegment& segment : segments) {
         std::optional<std::u16string> part;

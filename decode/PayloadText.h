@@ -9,7 +9,6 @@
 // So every text the generator writes, in any of its encodings, reads back as the same text.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +26,10 @@ constexpr uint32_t kCodePageLatin1 = 28591;
 constexpr uint32_t kCodePageWindows1251 = 1251;
 
 // Turns bytes of a code page other than UTF-8 and ISO-8859-1 into text; no value when the
-// code page is unknown or the bytes are not valid in it. The platform supplies it.
-using TCodePageDecoder =
-    std::function<std::optional<std::u16string>(uint32_t codePage, std::string_view bytes)>;
+// code page is unknown or the bytes are not valid in it. The platform supplies it; null for
+// none.
+using TCodePageDecoder = std::optional<std::u16string> (*)(uint32_t codePage,
+                                                           std::string_view bytes);
 
 // The code page an ECI assignment number names, 0 for one that names no character set known
 // here.
@@ -39,4 +39,4 @@ bool IsValidUtf8(std::string_view bytes);
 
 // The text of a symbol's payload.
 std::u16string PayloadText(const std::vector<TPayloadSegment>& segments, TTextFallback fallback,
-                           const TCodePageDecoder& decodeCodePage);
+                           TCodePageDecoder decodeCodePage);

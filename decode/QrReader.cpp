@@ -82,33 +82,41 @@ void MapBack(std::vector<TReadSymbol>& symbols, int32_t scale) {
     }
 }
 
+// Where a symbol sits: its highest and lowest corner and its leftmost one.
+struct TPlace {
+    int32_t Top, Bottom, Left;
+    int32_t Line = 0;
+    size_t Index;
+};
+
+// A stable insertion sort: a picture holds a handful of symbols.
+template <class TBefore>
+void SortPlaces(std::vector<TPlace>& places, TBefore before) {
+    for (size_t i = 1; i < places.size(); ++i)
+        for (size_t j = i; j > 0 && before(places[j], places[j - 1]); --j)
+            std::swap(places[j], places[j - 1]);
+}
+
 // Top to bottom; symbols whose top lies above the middle of the first one of a line are on
 // that line, and a line reads left to right.
 void PutInReadingOrder(std::vector<TReadSymbol>& symbols) {
-    struct TPlace {
-        int32_t Top, Bottom, Left;
-        size_t Index;
-    };
     std::vector<TPlace> places;
     for (size_t i = 0; i < symbols.size(); ++i) {
         const auto& c = symbols[i].Corners;
         places.push_back({std::min(std::min(c[0].Y, c[1].Y), std::min(c[2].Y, c[3].Y)),
                           std::max(std::max(c[0].Y, c[1].Y), std::max(c[2].Y, c[3].Y)),
-                          std::min(std::min(c[0].X, c[1].X), std::min(c[2].X, c[3].X)), i});
+                          std::min(std::min(c[0].X, c[1].X), std::min(c[2].X, c[3].X)), 0, i});
     }
-    // Ties broken by the order found, so that the order never depends on the sort.
-    std::sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
-        return a.Top != b.Top ? a.Top < b.Top : a.Index < b.Index;
+    SortPlaces(places, [](const TPlace& a, const TPlace& b) { return a.Top < b.Top; });
+    int32_t middle = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const bool newLine = i == 0 || places[i].Top > middle;
+        places[i].Line = i == 0 ? 0 : places[i - 1].Line + (newLine ? 1 : 0);
+        if (newLine) middle = places[i].Top + (places[i].Bottom - places[i].Top) / 2;
+    }
+    SortPlaces(places, [](const TPlace& a, const TPlace& b) {
+        return a.Line != b.Line ? a.Line < b.Line : a.Left < b.Left;
     });
-    for (auto line = places.begin(); line != places.end();) {
-        const int32_t middle = line->Top + (line->Bottom - line->Top) / 2;
-        auto end = line;
-        while (end != places.end() && end->Top <= middle) ++end;
-        std::sort(line, end, [](const TPlace& a, const TPlace& b) {
-            return a.Left != b.Left ? a.Left < b.Left : a.Index < b.Index;
-        });
-        line = end;
-    }
     std::vector<TReadSymbol> ordered;
     ordered.reserve(symbols.size());
     for (const TPlace& p : places) ordered.push_back(std::move(symbols[p.Index]));

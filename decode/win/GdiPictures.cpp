@@ -1,7 +1,6 @@
 #include "GdiPictures.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "PictureSources.h"
@@ -78,9 +77,11 @@ TGreyPicture GreyOfMetafile(HENHMETAFILE metafile) {
     int64_t width = int64_t{header.rclBounds.right} - header.rclBounds.left + 1;
     int64_t height = int64_t{header.rclBounds.bottom} - header.rclBounds.top + 1;
     if (width <= 0 || height <= 0) throw EPictureSourceError(u"The metafile is empty");
-    const double grow = std::max(1.0, 600.0 / double(std::max(width, height)));
-    width = std::llround(double(width) * grow);
-    height = std::llround(double(height) * grow);
+    // Enlarged by a whole factor, so that every module keeps the same number of pixels.
+    const int64_t grow =
+        std::max<int64_t>(1, (600 + std::max(width, height) - 1) / std::max(width, height));
+    width *= grow;
+    height *= grow;
     CheckSize(width, height);
     const TScreenDC screen;
     const TCanvasBitmap canvas = WhiteCanvas(screen.Handle(), int32_t(width), int32_t(height));

@@ -13,6 +13,7 @@ TGreyPicture GreyOfBitmap(HBITMAP bitmap);
 // bitmap of our own first (layered windows included).
 TGreyPicture GreyOfDeviceArea(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
 
-// An enhanced metafile played onto white at its own frame size in pixels, at least 600 pixels
-// on its longer side (a symbol drawn as vectors reads better enlarged).
+// An enhanced metafile played onto white at its own frame size in pixels, enlarged by a whole
+// factor to at least 600 pixels on its longer side (a symbol drawn as vectors reads better
+// enlarged).
 TGreyPicture GreyOfMetafile(HENHMETAFILE metafile);

@@ -13,8 +13,10 @@ TFoundPicture ScreenPicture() {
     const TScreenDC screen;
     if (!screen.Handle()) throw EPictureSourceError(u"The screen cannot be read");
     auto number = [](int value) {
-        const std::string digits = std::to_string(value);
-        return std::u16string(digits.begin(), digits.end());
+        std::u16string digits;
+        do digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+        while ((value /= 10) > 0);
+        return digits;
     };
     const std::u16string where = monitors > 1 ? u"the screens of " + number(monitors) + u" monitors"
                                               : std::u16string(u"the screen");

@@ -56,33 +56,46 @@ TGreyPicture FirstFrame(IWICBitmapDecoder& decoder) {
 
 }  // namespace
 
-TGreyPicture ReadPictureFileWithWic(const std::u16string& fileName) {
+namespace {
+
+// Opens a decoder with the factory and reads its first frame. COM is initialised for as long
+// as it takes, and everything is released before it ends: the decoder, and what open keeps
+// for it (a stream).
+template <class TOpen>
+TGreyPicture ReadWithWic(TOpen open) {
     const TComInitialized com;
     if (!com.Usable()) throw EPictureSourceError(u"COM cannot be initialised");
     const TComPtr<IWICImagingFactory> factory = Factory();
+    TComPtr<IUnknown> kept;
     IWICBitmapDecoder* decoder = nullptr;
-    Check(factory->CreateDecoderFromFilename(Wide(fileName), nullptr, GENERIC_READ,
-                                             WICDecodeMetadataCacheOnDemand, &decoder),
-          u"Not a picture file the system can read");
+    open(*factory, decoder, kept);
     const TComPtr<IWICBitmapDecoder> decoderOwner(decoder);
     return FirstFrame(*decoder);
 }
 
+}  // namespace
+
+TGreyPicture ReadPictureFileWithWic(const std::u16string& fileName) {
+    return ReadWithWic(
+        [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder, TComPtr<IUnknown>&) {
+            Check(factory.CreateDecoderFromFilename(Wide(fileName), nullptr, GENERIC_READ,
+                                                    WICDecodeMetadataCacheOnDemand, &decoder),
+                  u"Not a picture file the system can read");
+        });
+}
+
 TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size) {
-    const TComInitialized com;
-    if (!com.Usable()) throw EPictureSourceError(u"COM cannot be initialised");
     if (size > 0x7FFFFFFF) throw ENotAPicture(u"The picture's bytes are too many");
-    const TComPtr<IWICImagingFactory> factory = Factory();
-    IWICStream* stream = nullptr;
-    Check(factory->CreateStream(&stream), u"No stream for the picture");
-    const TComPtr<IWICStream> streamOwner(stream);
-    Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)),
-                                       static_cast<DWORD>(size)),
-          u"No stream for the picture");
-    IWICBitmapDecoder* decoder = nullptr;
-    Check(
-        factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder),
-        u"Not a picture the system can read");
-    const TComPtr<IWICBitmapDecoder> decoderOwner(decoder);
-    return FirstFrame(*decoder);
+    return ReadWithWic(
+        [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder, TComPtr<IUnknown>& kept) {
+            IWICStream* stream = nullptr;
+            Check(factory.CreateStream(&stream), u"No stream for the picture");
+            kept.reset(stream);
+            Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)),
+                                               static_cast<DWORD>(size)),
+                  u"No stream for the picture");
+            Check(factory.CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
+                                                  &decoder),
+                  u"Not a picture the system can read");
+        });
 }
