@@ -33,7 +33,7 @@ std::vector<TFoundPicture> ClipboardPictures(HWND owner, std::vector<std::u16str
 TFoundPicture ScreenPicture();
 
 // A picture file WIC reads (BMP, PNG, JPEG, GIF, TIFF, ...): its first frame. Raises
-// ENotAPicture with the reason when it cannot be read.
+// ENotAPicture with the file's name and the reason when it cannot be read.
 TGreyPicture ReadPictureFileWithWic(const std::u16string& fileName);
 // The same from bytes in memory.
 TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size);

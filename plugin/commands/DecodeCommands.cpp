@@ -118,10 +118,6 @@ void DecodeFromFile(TNppPlugin& plugin) {
     if (!GetOpenFileNameW(&dialog)) return;  // cancelled
     name.resize(name.find(u'\0'));
     std::vector<TFoundPicture> pictures;
-    try {
-        pictures.push_back({name, ReadPictureFileWithWic(name)});
-    } catch (const ENotAPicture& e) {
-        throw ENotAPicture(name + u":\n" + e.Message());
-    }
+    pictures.push_back({name, ReadPictureFileWithWic(name)});
     InsertWhatIsRead(plugin, pictures, {}, {});
 }

@@ -25,6 +25,9 @@
 #define HAVE_SYS_TIME_H 1
 #endif
 
+/* No scanning statistics. */
+#define NO_STATS 1
+
 #define ICONV_CONST
 
 #define ZBAR_VERSION_MAJOR 0
