@@ -154,11 +154,21 @@ HWND TNppPlugin::GetCurrentEditor() const {
     return which != 0 ? HostWindows._scintillaSecondHandle : HostWindows._scintillaMainHandle;
 }
 
-std::u16string TNppPlugin::GetSelectedText() const {
-    HWND editor = GetCurrentEditor();
+LRESULT TNppPlugin::SelectionBufferLength(HWND editor) const {
     LRESULT length = SendEditorMessage(editor, SCI_GETSELTEXT, 0, 0);
     // Newer editors leave the terminating NUL out of the length.
     if (NppVersionAtLeast(8, 400)) ++length;
+    return length;
+}
+
+std::size_t TNppPlugin::GetSelectionLength() const {
+    const LRESULT length = SelectionBufferLength(GetCurrentEditor());
+    return length > 1 ? static_cast<std::size_t>(length - 1) : 0;
+}
+
+std::u16string TNppPlugin::GetSelectedText() const {
+    HWND editor = GetCurrentEditor();
+    const LRESULT length = SelectionBufferLength(editor);
     // No room for the copy and its NUL (a length of 0 from an older editor): asking for
     // the bytes could only write outside the buffer.
     if (length <= 0) return {};

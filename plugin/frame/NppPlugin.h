@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ public:
     HWND GetCurrentEditor() const;
     // The active view's selection decoded by the view's code page, ending in U+0000.
     std::u16string GetSelectedText() const;
+    // The byte length of the active view's selection (its terminating NUL not counted), asked
+    // without copying the selection.
+    std::size_t GetSelectionLength() const;
     // The folder the editor keeps plugin settings in; empty when the editor names none.
     std::u16string GetPluginsConfigDir() const;
 
@@ -64,6 +68,8 @@ public:
 
 private:
     void Dispatch(const SCNotification& notification);
+    // The view's answer to SCI_GETSELTEXT without a buffer, the NUL counted: the copy's size.
+    LRESULT SelectionBufferLength(HWND editor) const;
     std::vector<std::unique_ptr<ShortcutKey>> shortcuts_;
     bool tableHandedOut_ = false;
 };

@@ -164,6 +164,38 @@ TEST(PixelgramCommands, SelectionsThatCannotBeEncodedGetAMessageAndNoDialog) {
     PressButton(box, IDOK);
 }
 
+// No symbol holds more than 7,089 characters, and no character takes more than 4 bytes: a
+// longer selection is refused on its length, before its bytes are asked for.
+TEST(PixelgramCommands, ASelectionLongerThanAnySymbolHoldsIsRefusedWithoutACopy) {
+    struct Row {
+        size_t length;
+        bool copied;
+    };
+    for (const Row& row : {Row{4 * 7089, true}, Row{4 * 7089 + 1, false}}) {
+        SCOPED_TRACE(row.length);
+        auto host = StartPixelgram({L"--text", L"x"});
+        ASSERT_TRUE(host->Ready());
+        ASSERT_TRUE(host->Control(L"settext main " + std::wstring(row.length, L'a')));
+        ASSERT_TRUE(host->Control(L"select main 0 " + std::to_wstring(row.length)));
+        ASSERT_TRUE(host->RunCommand(kEncodeCommand));
+        HWND box = WaitForMessageBox(*host, L"Pixelgram");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), L"Cannot encode that much text! Try a smaller selection.");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), host->MainWindow());
+        // Asked for the length (SCI_GETSELTEXT without a buffer), and for the bytes only when
+        // the length leaves a chance.
+        const auto log = host->Log();
+        EXPECT_GE(Count(log, "view main 2161 0 0 -> " + std::to_string(row.length)), 1u);
+        const auto copies = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("view main 2161 0 ptr", 0) == 0;
+        });
+        EXPECT_EQ(copies, row.copied ? 1 : 0);
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        EXPECT_EQ(host->WaitForWindow(L"QR Code", false, 0), nullptr);
+    }
+}
+
 TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
     const TRecordedBrowser browser(hostdriver::WinePath(PIXELGRAM_URL_RECORDER));
     auto host = StartPixelgram();
