@@ -23,8 +23,7 @@ void DrawReduced(TCanvas& canvas, const TBox& area, const TModuleGrid& grid) {
             if (dark && runStart < 0) runStart = x;
             if (!dark && runStart >= 0) {
                 const int64_t top = area.Top + y;
-                canvas.FillRect(
-                    TBox{area.Left + runStart, top, area.Left + x, top + 1}.ToRect());
+                canvas.FillRect(TBox{area.Left + runStart, top, area.Left + x, top + 1}.ToRect());
                 runStart = -1;
             }
         }

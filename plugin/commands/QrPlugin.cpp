@@ -84,7 +84,7 @@ void TQrPlugin::OnToolbarReady() {
 std::optional<std::u16string> TQrPlugin::SelectionToEncode(HWND owner, bool quietWhenEmpty) {
     // The length alone tells a selection that no symbol holds: a copy of megabytes would only
     // keep the editor waiting.
-    if (GetSelectionLength() > kLongestEncodableSelection) {
+    if (SelectionLongerThan(kLongestEncodableSelection)) {
         ReportTooMuchText(owner);
         return std::nullopt;
     }

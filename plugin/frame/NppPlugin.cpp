@@ -154,21 +154,27 @@ HWND TNppPlugin::GetCurrentEditor() const {
     return which != 0 ? HostWindows._scintillaSecondHandle : HostWindows._scintillaMainHandle;
 }
 
-LRESULT TNppPlugin::SelectionBufferLength(HWND editor) const {
-    LRESULT length = SendEditorMessage(editor, SCI_GETSELTEXT, 0, 0);
-    // Newer editors leave the terminating NUL out of the length.
-    if (NppVersionAtLeast(8, 400)) ++length;
-    return length;
-}
-
-std::size_t TNppPlugin::GetSelectionLength() const {
-    const LRESULT length = SelectionBufferLength(GetCurrentEditor());
-    return length > 1 ? static_cast<std::size_t>(length - 1) : 0;
+bool TNppPlugin::SelectionLongerThan(std::size_t bytes) const {
+    HWND editor = GetCurrentEditor();
+    const LRESULT ranges = SendEditorMessage(editor, SCI_GETSELECTIONS, 0, 0);
+    // The ranges' bytes alone, without the line ends a rectangle's rows are joined with: as
+    // soon as they pass the limit, the text does too.
+    std::size_t total = 0;
+    for (LRESULT i = 0; i < ranges; ++i) {
+        const auto range = static_cast<WPARAM>(i);
+        const LRESULT start = SendEditorMessage(editor, SCI_GETSELECTIONNSTART, range, 0);
+        const LRESULT end = SendEditorMessage(editor, SCI_GETSELECTIONNEND, range, 0);
+        if (end > start) total += static_cast<std::size_t>(end - start);
+        if (total > bytes) return true;
+    }
+    return false;
 }
 
 std::u16string TNppPlugin::GetSelectedText() const {
     HWND editor = GetCurrentEditor();
-    const LRESULT length = SelectionBufferLength(editor);
+    LRESULT length = SendEditorMessage(editor, SCI_GETSELTEXT, 0, 0);
+    // Newer editors leave the terminating NUL out of the length.
+    if (NppVersionAtLeast(8, 400)) ++length;
     // No room for the copy and its NUL (a length of 0 from an older editor): asking for
     // the bytes could only write outside the buffer.
     if (length <= 0) return {};

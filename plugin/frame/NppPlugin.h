@@ -52,9 +52,10 @@ public:
     HWND GetCurrentEditor() const;
     // The active view's selection decoded by the view's code page, ending in U+0000.
     std::u16string GetSelectedText() const;
-    // The byte length of the active view's selection (its terminating NUL not counted), asked
-    // without copying the selection.
-    std::size_t GetSelectionLength() const;
+    // Whether the active view's selection holds more than this many bytes, told from where its
+    // ranges start and end: nothing is copied (the view copies the whole selection to answer
+    // even a length query for its text).
+    bool SelectionLongerThan(std::size_t bytes) const;
     // The folder the editor keeps plugin settings in; empty when the editor names none.
     std::u16string GetPluginsConfigDir() const;
 
@@ -68,8 +69,6 @@ public:
 
 private:
     void Dispatch(const SCNotification& notification);
-    // The view's answer to SCI_GETSELTEXT without a buffer, the NUL counted: the copy's size.
-    LRESULT SelectionBufferLength(HWND editor) const;
     std::vector<std::unique_ptr<ShortcutKey>> shortcuts_;
     bool tableHandedOut_ = false;
 };

@@ -54,8 +54,8 @@ TEST(PreviewDrawing, ASymbolLargerThanThePreviewIsShownReducedInEveryMode) {
     const TTestGrid grid = TTestGrid::Random(185, 40);
     for (const TQRDrawMode kind : kKinds) {
         for (const bool proportional : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " proportional "
-                                            << proportional);
+            SCOPED_TRACE(testing::Message()
+                         << "kind " << int(kind) << " proportional " << proportional);
             TRasterBitmap bitmap;
             EXPECT_EQ(DrawPreview(bitmap, 225, 163, grid, 0, kind, proportional),
                       TPreviewScale::Reduced);
@@ -109,9 +109,9 @@ TEST(PreviewDrawing, WhereWholeModulesFitItDrawsExactlyAsDrawQRCode) {
                 SCOPED_TRACE(testing::Message() << t.Width << "x" << t.Height << " kind "
                                                 << int(kind) << " proportional " << proportional);
                 TRasterBitmap preview, plain;
-                EXPECT_EQ(DrawPreview(preview, t.Width, t.Height, grid, t.Corner, kind,
-                                      proportional),
-                          TPreviewScale::WholeModules);
+                EXPECT_EQ(
+                    DrawPreview(preview, t.Width, t.Height, grid, t.Corner, kind, proportional),
+                    TPreviewScale::WholeModules);
                 DrawPlain(plain, t.Width, t.Height, grid, t.Corner, kind, proportional);
                 EXPECT_TRUE(SamePixels(preview, plain));
             }

@@ -180,6 +180,48 @@ TEST(PixelgramInNotepadPlusPlus, SelectionsThatCannotBeEncodedGetTheirMessage) {
     }
 }
 
+struct TMemory {
+    unsigned long long Private = 0, Peak = 0;
+};
+TMemory EditorMemory(TEditor& npp) {
+    TMemory memory;
+    const std::string answer = npp.Ask({L"memory"}).value_or("");
+    std::sscanf(answer.c_str(), "private=%llu peak=%llu", &memory.Private, &memory.Peak);
+    return memory;
+}
+
+// 100 MB selected: the length alone shows that no symbol holds it, so the message comes at
+// once and the editor's memory never holds a copy (a copy and its UTF-16 text would raise its
+// highest committed memory by 300 MB).
+TEST(PixelgramInNotepadPlusPlus, AHugeSelectionIsRefusedAtOnceWithoutACopy) {
+    constexpr int kMegabytes = 100;
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", ""));
+    ASSERT_TRUE(npp.Ask({L"fill", std::to_wstring(kMegabytes)}));
+    ASSERT_TRUE(npp.Ask({L"saved"}));
+    const TMemory before = EditorMemory(npp);
+    ASSERT_GT(before.Private, 0u);
+    const auto asked = std::chrono::steady_clock::now();
+    PostMessageW(npp.MainWindow(), WM_COMMAND,
+                 MAKEWPARAM(npp.PixelgramCommand("&Encode selection to QR code"), 0), 0);
+    HWND box = WaitForMessageBox(npp, L"Pixelgram");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), L"Cannot encode that much text! Try a smaller selection.");
+    const TMemory after = EditorMemory(npp);
+    std::printf(
+        "%d MB selected: the message came %.3f s after the command; the editor's memory "
+        "%.1f MB before, %.1f MB after, highest %.1f MB before and %.1f MB after\n",
+        kMegabytes, seconds, before.Private / 1048576.0, after.Private / 1048576.0,
+        before.Peak / 1048576.0, after.Peak / 1048576.0);
+    EXPECT_LT(after.Peak - before.Peak, 10ull << 20);
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitForClose(box));
+    EXPECT_EQ(npp.WaitForWindow(L"QR Code", false, 0), nullptr);
+}
+
 TEST(PixelgramInNotepadPlusPlus, SavesCopiesAndOpensThePreviewWindow) {
     const TScratchFolder folder("editor-save");
     TEditor npp;

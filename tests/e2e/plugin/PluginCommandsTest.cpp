@@ -165,7 +165,7 @@ TEST(PixelgramCommands, SelectionsThatCannotBeEncodedGetAMessageAndNoDialog) {
 }
 
 // No symbol holds more than 7,089 characters, and no character takes more than 4 bytes: a
-// longer selection is refused on its length, before its bytes are asked for.
+// longer selection is refused on its length, and its text is never asked for.
 TEST(PixelgramCommands, ASelectionLongerThanAnySymbolHoldsIsRefusedWithoutACopy) {
     struct Row {
         size_t length;
@@ -182,14 +182,15 @@ TEST(PixelgramCommands, ASelectionLongerThanAnySymbolHoldsIsRefusedWithoutACopy)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(MessageBoxText(box), L"Cannot encode that much text! Try a smaller selection.");
         EXPECT_EQ(GetWindow(box, GW_OWNER), host->MainWindow());
-        // Asked for the length (SCI_GETSELTEXT without a buffer), and for the bytes only when
-        // the length leaves a chance.
+        // Told from the selection's ends (SCI_GETSELECTIONNSTART and ...NEND); the text
+        // (SCI_GETSELTEXT, which the real view answers with a copy even for its length) is
+        // asked for only when the length leaves a chance.
         const auto log = host->Log();
-        EXPECT_GE(Count(log, "view main 2161 0 0 -> " + std::to_string(row.length)), 1u);
+        EXPECT_EQ(Count(log, "view main 2587 0 0 -> " + std::to_string(row.length)), 1u);
         const auto copies = std::count_if(log.begin(), log.end(), [](const std::string& line) {
-            return line.rfind("view main 2161 0 ptr", 0) == 0;
+            return line.rfind("view main 2161 ", 0) == 0;
         });
-        EXPECT_EQ(copies, row.copied ? 1 : 0);
+        EXPECT_EQ(copies, row.copied ? 2 : 0);  // the length, then the bytes
         PressButton(box, IDOK);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
         EXPECT_EQ(host->WaitForWindow(L"QR Code", false, 0), nullptr);
