@@ -32,6 +32,12 @@ struct TFileCloser {
 };
 using TFileHandle = std::unique_ptr<void, TFileCloser>;
 
+// A search begun with FindFirstFileW; INVALID_HANDLE_VALUE is checked before it is owned.
+struct TFindCloser {
+    void operator()(HANDLE search) const noexcept { FindClose(search); }
+};
+using TFindHandle = std::unique_ptr<void, TFindCloser>;
+
 struct TWindowDestroyer {
     void operator()(HWND window) const noexcept { DestroyWindow(window); }
 };

@@ -162,6 +162,7 @@ void TQrPlugin::StoreSettings(TQrForm& form, const std::u16string& file) noexcep
 }
 
 void TQrPlugin::ShowAbout() {
-    const auto about = std::make_unique<TQRHelpDlg>();
-    about->Execute();
+    if (TQRHelpDlg::BringOpenBoxForward()) return;
+    const std::unique_ptr<TQRHelpDlg> about = TForm::Create<TQRHelpDlg>();
+    about->Execute(HostWindows._nppHandle);
 }

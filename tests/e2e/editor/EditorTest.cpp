@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "AboutBoxResources.h"
 #include "EditorSession.h"
 #include "OutputSession.h"
 #include "PixelgramSession.h"
@@ -273,6 +274,79 @@ TEST(PixelgramInNotepadPlusPlus, AboutBoxShowsTheVersionAndOkOpensTheHomePage) {
     PressButton(box, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !browser.Opened().empty(); }));
     EXPECT_EQ(browser.Opened(), std::string(PIXELGRAM_HOMEPAGE) + "\n");
+}
+
+// The editor's visible top-level windows with that caption.
+int VisibleWindows(TEditor& npp, const std::wstring& caption) {
+    int count = 0;
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, nullptr, caption.c_str())) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == npp.ProcessId() && IsWindowVisible(window)) ++count;
+    }
+    return count;
+}
+
+RECT WorkArea(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// At 200 % on a 1280 x 1024 screen the box still fits, with its caption and buttons on the
+// screen; a second About brings it forward instead of opening another; the licence texts that
+// came with the package are one click away.
+TEST(PixelgramInNotepadPlusPlus, AboutBoxFitsTheScreenOpensOnceAndShowsTheLicences) {
+    TEditor npp({.Dpi = 192});
+    ASSERT_TRUE(npp.Ready());
+    const int about = npp.PixelgramCommand("&About...");
+    PostMessageW(npp.MainWindow(), WM_COMMAND, MAKEWPARAM(about, 0), 0);
+    HWND box = npp.WaitForWindow(L"About Pixelgram");
+    ASSERT_NE(box, nullptr);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    EXPECT_TRUE(Inside(frame, WorkArea(npp.MainWindow())));
+    for (int button : {IDOK, IDCANCEL}) {
+        RECT rect{};
+        GetWindowRect(GetDlgItem(box, button), &rect);
+        EXPECT_TRUE(Inside(rect, frame)) << button;
+    }
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+
+    SetForegroundWindow(npp.MainWindow());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == npp.MainWindow(); }));
+    PostMessageW(npp.MainWindow(), WM_COMMAND, MAKEWPARAM(about, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }));
+    EXPECT_EQ(VisibleWindows(npp, L"About Pixelgram"), 1);
+
+    PressButton(box, IDC_ABOUTLICENCES);
+    // Hundreds of kilobytes of text: read until all of it has come across.
+    const std::vector<std::wstring> parts = {
+        L"==== LICENSE ====", L"GNU GENERAL PUBLIC LICENSE", L"==== doc\\licenses\\libpng\\",
+        L"==== doc\\licenses\\libjpeg-turbo\\", L"Independent JPEG Group"};
+    std::wstring licences;
+    const auto missing = [&] {
+        std::vector<std::string> names;
+        for (const std::wstring& part : parts)
+            if (licences.find(part) == std::wstring::npos) names.push_back(probe::Utf8(part));
+        return names;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        licences = MessageBoxText(box);
+        return missing().empty();
+    }));
+    EXPECT_EQ(missing(), std::vector<std::string>{});
+    PressButton(box, IDC_ABOUTLICENCES);  // back to the credits
+    EXPECT_TRUE(WaitUntil([&] { return MessageBoxText(box).rfind(L"Version ", 0) == 0; }));
+    PressButton(box, IDCANCEL);
+    EXPECT_TRUE(WaitForClose(box));
 }
 
 TEST(PixelgramInNotepadPlusPlus, ClosesCleanlyWhilePixelgramsWindowsAreOpen) {

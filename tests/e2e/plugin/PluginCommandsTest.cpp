@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AboutBoxResources.h"
 #include "PixelgramSession.h"
 #include "RecordedBrowser.h"
 
@@ -235,6 +236,29 @@ TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
     PressButton(box, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !browser.Opened().empty(); }));
     EXPECT_EQ(browser.Opened(), std::string(PIXELGRAM_HOMEPAGE) + "\n");
+}
+
+TEST(PixelgramAbout, ASecondAboutBringsTheOpenBoxForwardAndLicencesSayWhereTheyAre) {
+    auto host = StartPixelgram();
+    ASSERT_TRUE(host->Ready());
+    ASSERT_TRUE(host->RunCommand(kAboutCommand));
+    HWND box = WaitForMessageBox(*host, L"About Pixelgram");
+    ASSERT_NE(box, nullptr);
+    SetForegroundWindow(host->MainWindow());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == host->MainWindow(); }));
+    ASSERT_TRUE(host->RunCommand(kAboutCommand));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }));
+    int boxes = 0;
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, nullptr, L"About Pixelgram")) != nullptr)
+        boxes += IsWindowVisible(window) ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
+    // This library was built, not installed from the package: no licence files beside it.
+    PressButton(box, IDC_ABOUTLICENCES);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return MessageBoxText(box).find(L"installed without them") != std::wstring::npos; }));
+    PressButton(box, IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
 }
 
 }  // namespace
