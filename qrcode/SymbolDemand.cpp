@@ -56,8 +56,8 @@ int64_t MostHeldInMode(TQRMode mode, uint8_t level) {
     }
 }
 
-TSymbolDemand MeasureDemand(TEncoder& encoder, const std::u16string& content,
-                            int32_t encodeOptions, uint8_t level) {
+TSymbolDemand MeasureDemand(TEncoder& encoder, const std::u16string& content, int32_t encodeOptions,
+                            uint8_t level) {
     TSymbolDemand demand;
     demand.Mode = encoder.SelectMode(content, encodeOptions);
     const std::u16string filtered = encoder.FilterText(content, demand.Mode, encodeOptions);

@@ -20,8 +20,8 @@ struct TSymbolDemand {
 
 // Chooses the mode, filters the text and writes its payload as an encoding would, without
 // building a symbol. level: 0 = L, 1 = M, 2 = Q, 3 = H.
-TSymbolDemand MeasureDemand(TEncoder& encoder, const std::u16string& content,
-                            int32_t encodeOptions, uint8_t level);
+TSymbolDemand MeasureDemand(TEncoder& encoder, const std::u16string& content, int32_t encodeOptions,
+                            uint8_t level);
 
 // The most a version-40 symbol holds in that mode at that level.
 int64_t MostHeldInMode(TQRMode mode, uint8_t level);
