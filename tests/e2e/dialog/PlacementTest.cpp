@@ -76,8 +76,10 @@ TEST(Placement, TheDialogOpensCentredOnTheEditorInsideTheWorkArea) {
         RECT editor;
     } rows[] = {
         {"editor at the top left", {0, 0, 1024, 700}},
-        {"editor in the middle", {width / 2 - 400, height / 2 - 250, width / 2 + 400, height / 2 + 250}},
-        {"editor half off the bottom right", {width - 500, height - 300, width + 524, height + 400}},
+        {"editor in the middle",
+         {width / 2 - 400, height / 2 - 250, width / 2 + 400, height / 2 + 250}},
+        {"editor half off the bottom right",
+         {width - 500, height - 300, width + 524, height + 400}},
     };
     auto host = StartPixelgram({L"--text", L"Hello, world"});
     ASSERT_TRUE(host->Ready());

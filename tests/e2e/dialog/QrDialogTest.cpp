@@ -360,7 +360,7 @@ TEST(QrDialog, CustomColourOpensTheSystemColourChooser) {
     ASSERT_TRUE(host->Ready());
     HWND dialog = OpenQrDialog(*host);
     ASSERT_NE(dialog, nullptr);
-    ChooseEntry(dialog, IDC_CLRBXBACKGROUND, 0, false);  // "Custom..."
+    PickEntryWithEnter(dialog, IDC_CLRBXBACKGROUND, 0);  // "Custom..."
     HWND chooser = host->WaitForWindow(L"Color");
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(GetWindow(chooser, GW_OWNER), dialog);

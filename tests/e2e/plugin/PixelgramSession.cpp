@@ -106,6 +106,13 @@ void ChooseEntry(HWND dialog, int id, int index, bool wait) {
                         hostdriver::kWait, &answer);
 }
 
+void PickEntryWithEnter(HWND dialog, int id, int index) {
+    HWND list = GetDlgItem(dialog, id);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
 int SelectedEntry(HWND dialog, int id) {
     return static_cast<int>(SendMessageW(GetDlgItem(dialog, id), CB_GETCURSEL, 0, 0));
 }

@@ -45,6 +45,9 @@ std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text);
 // an error box, which would block the test until closed).
 void ChooseEntry(HWND dialog, int id, int index, bool wait = true);
 int SelectedEntry(HWND dialog, int id);
+// Moves a closed drop-down list to an entry (no notification) and presses Enter on it, as a
+// keyboard user picks "Custom..." in a colour list.
+void PickEntryWithEnter(HWND dialog, int id, int index);
 // Replaces an edit's text, which notifies its change.
 void TypeText(HWND dialog, int id, const std::wstring& text);
 
