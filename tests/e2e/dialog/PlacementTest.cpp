@@ -81,10 +81,11 @@ TEST(Placement, TheDialogOpensCentredOnTheEditorInsideTheWorkArea) {
         {"editor half off the bottom right",
          {width - 500, height - 300, width + 524, height + 400}},
     };
-    auto host = StartPixelgram({L"--text", L"Hello, world"});
-    ASSERT_TRUE(host->Ready());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // An editor of its own: no preview window was left anywhere yet.
+        auto host = StartPixelgram({L"--text", L"Hello, world"});
+        ASSERT_TRUE(host->Ready());
         SetWindowPos(host->MainWindow(), nullptr, row.editor.left, row.editor.top,
                      row.editor.right - row.editor.left, row.editor.bottom - row.editor.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
