@@ -19,17 +19,6 @@ constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
 
 HWND Preview(HWND dialog) { return GetDlgItem(dialog, IDC_PBPREVIEW); }
 
-// The share of a window's pixels that are black.
-double DarkShare(HWND window) {
-    const std::string pixels = CaptureWindow(window);
-    if (pixels.size() < 3) return 0;
-    size_t dark = 0;
-    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
-        if (pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0) ++dark;
-    }
-    return static_cast<double>(dark) / static_cast<double>(pixels.size() / 3);
-}
-
 // Version 40 (2,900 bytes at level L) with a quiet zone of 40: 257 modules, more than the
 // preview has pixels at 100 % and at 150 %.
 TEST(DialogUse, ASymbolLargerThanThePreviewStillShowsInEveryModeWithAHint) {
@@ -123,34 +112,6 @@ TEST(DialogUse, TheCommandAgainTakesTheEditorsNewSelection) {
 
 // --- The keyboard alone -------------------------------------------------------------------
 
-HWND Focused(HWND dialog) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
-}
-
-int FocusedId(HWND dialog) {
-    HWND focus = Focused(dialog);
-    return focus != nullptr ? GetDlgCtrlID(focus) : 0;
-}
-
-void Keys(std::vector<WORD> held, WORD key) {
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, bool up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    for (WORD vk : held) add(vk, false);
-    add(key, false);
-    add(key, true);
-    for (auto it = held.rbegin(); it != held.rend(); ++it) add(*it, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // Presses the keys and waits until the focus is on the control with that ID.
 bool PressAndFocus(HWND dialog, std::vector<WORD> held, WORD key, int id) {
     Keys(std::move(held), key);
@@ -165,11 +126,12 @@ TEST(DialogUse, TheWholeDialogFromTheKeyboard) {
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
     // The focus starts on Encoding; Tab follows the layout, left column first.
     EXPECT_TRUE(WaitUntil([&] { return FocusedId(dialog) == IDC_CMBENCODING; }));
-    const std::vector<int> order = {
-        IDC_EDTQUIETZONE,   IDC_CBBERRORCORRECTIONLEVEL, IDC_CBBDRAWINGMODE,
-        IDC_EDTCORNERTHICKNESS, IDC_EDTSCALETOSAVE,      IDC_BTNSAVETOFILE,
-        IDC_BTNCOPY,        IDC_PGCQRDETAILS,            IDC_PBPREVIEW,
-        IDC_CLRBXBACKGROUND, IDC_CLRBXFOREGROUND,        IDC_CMBENCODING};
+    const std::vector<int> order = {IDC_EDTQUIETZONE,    IDC_CBBERRORCORRECTIONLEVEL,
+                                    IDC_CBBDRAWINGMODE,  IDC_EDTCORNERTHICKNESS,
+                                    IDC_EDTSCALETOSAVE,  IDC_BTNSAVETOFILE,
+                                    IDC_BTNCOPY,         IDC_PGCQRDETAILS,
+                                    IDC_PBPREVIEW,       IDC_CLRBXBACKGROUND,
+                                    IDC_CLRBXFOREGROUND, IDC_CMBENCODING};
     std::vector<int> walked;
     for (size_t i = 0; i < order.size(); ++i) {
         Keys({}, VK_TAB);
@@ -219,18 +181,22 @@ TEST(DialogUse, TheWholeDialogFromTheKeyboard) {
     };
     for (const auto& step : switches) {
         Keys(step.held, step.key);
-        EXPECT_TRUE(WaitUntil([&] { return (IsWindowVisible(memo) != FALSE) == step.encodedData; },
-                              3000));
+        EXPECT_TRUE(
+            WaitUntil([&] { return (IsWindowVisible(memo) != FALSE) == step.encodedData; }, 3000));
     }
 
     // Every labelled control has its access key.
     const struct {
         WORD key;
         int id;
-    } accessKeys[] = {{'E', IDC_CMBENCODING},     {'Q', IDC_EDTQUIETZONE},
-                      {'C', IDC_CBBERRORCORRECTIONLEVEL}, {'D', IDC_CBBDRAWINGMODE},
-                      {'L', IDC_EDTCORNERTHICKNESS}, {'Z', IDC_EDTSCALETOSAVE},
-                      {'F', IDC_CLRBXFOREGROUND},  {'B', IDC_CLRBXBACKGROUND}};
+    } accessKeys[] = {{'E', IDC_CMBENCODING},
+                      {'Q', IDC_EDTQUIETZONE},
+                      {'C', IDC_CBBERRORCORRECTIONLEVEL},
+                      {'D', IDC_CBBDRAWINGMODE},
+                      {'L', IDC_EDTCORNERTHICKNESS},
+                      {'Z', IDC_EDTSCALETOSAVE},
+                      {'F', IDC_CLRBXFOREGROUND},
+                      {'B', IDC_CLRBXBACKGROUND}};
     for (const auto& access : accessKeys) {
         EXPECT_TRUE(PressAndFocus(dialog, {VK_MENU}, access.key, access.id)) << char(access.key);
     }

@@ -63,6 +63,16 @@ std::optional<std::string> DecodeWindowOnce(HWND window);
 // The pixels of a window's area of the display, as raw RGB bytes.
 std::string CaptureWindow(HWND window);
 
+// The share of a window's pixels on the display that are black (0 when the shot fails).
+double DarkShare(HWND window);
+
+// The control that has the keyboard focus in the window's thread, and its ID (0 for none).
+HWND Focused(HWND window);
+int FocusedId(HWND window);
+// Presses key with the held keys down (VK_SHIFT, VK_CONTROL, VK_MENU), as the keyboard does,
+// into the foreground window.
+void Keys(std::vector<WORD> held, WORD key);
+
 // A message box of the editor's process with that caption, and its text.
 HWND WaitForMessageBox(hostdriver::TEditorProcess& host, const std::wstring& caption,
                        DWORD timeout = hostdriver::kWait);
