@@ -139,15 +139,13 @@ void TQrPlugin::RetakeSelection(TQrForm& form) {
     if (front != dialog) return;
     const std::optional<std::u16string> text = SelectionToEncode(dialog, true);
     if (!text || *text == form.SourceText) return;
-    const std::u16string previous = form.SourceText;
     try {
         form.SourceText = *text;
         form.Encode();
-    } catch (const EQRMatrixTooLarge&) {
-        // The new text does not fit with the dialog's choices: the dialog keeps the old one.
-        form.SourceText = previous;
-        form.Encode();
-        ReportTooMuchText(dialog);
+    } catch (const EQRMatrixTooLarge& error) {
+        // The new text does not fit with the dialog's choices: the dialog has gone back to its
+        // symbol, and the message says by how much.
+        MessageBoxW(dialog, Wide(error.Message()), Wide(DisplayName), MB_ICONERROR);
     }
 }
 

@@ -108,6 +108,19 @@ TEST(DialogUse, TheCommandAgainTakesTheEditorsNewSelection) {
     PressButton(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"Second text");
+    // One that does not fit the dialog's level: by how much, and the dialog keeps its text.
+    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 3);
+    ASSERT_TRUE(host->Control(L"settext main " + std::wstring(1300, L'a')));
+    ASSERT_TRUE(host->Control(L"select main 0 1300"));
+    runAgain();
+    box = WaitForMessageBox(*host, L"Pixelgram");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box),
+              L"The text needs 1,300 bytes; at level H a QR code holds at most 1,273.");
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"Second text");
+    EXPECT_EQ(DecodeWindow(Preview(dialog)), "Second text");
 }
 
 // --- The keyboard alone -------------------------------------------------------------------
