@@ -56,26 +56,6 @@ std::vector<HWND> VisibleTopLevelWindows() {
     return found;
 }
 
-HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstring& text) {
-    struct Search {
-        std::wstring className, text;
-        HWND found = nullptr;
-    } search{className, text};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 &&
-                TextOf(child) == s->text) {
-                s->found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // Waits for a visible dialog-class window that the test accepts; looks once at least.
 template <class Accept>
 HWND WaitForDialog(Accept accept, DWORD timeout = kWaitMs) {
@@ -138,7 +118,7 @@ std::wstring SavedName(HWND qr) {
 int Save(const std::wstring& fileName) {
     HWND qr = FindWindowW(nullptr, L"QR Code");
     if (!qr) return Fail(L"no QR dialog is open");
-    HWND saveButton = ChildWithText(qr, L"Button", L"Save...");
+    HWND saveButton = GetDlgItem(qr, IDC_BTNSAVETOFILE);
     if (!saveButton) return Fail(L"the QR dialog has no Save... button");
     // The dialog shows a name there once it has written that file: start from none.
     SendMessageW(GetDlgItem(qr, IDC_EDTFILENAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
