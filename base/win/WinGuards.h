@@ -167,14 +167,14 @@ private:
     void* data_;
 };
 
-// Opens the clipboard, waiting briefly while another program holds it, and closes it again.
+// Opens the clipboard, waiting up to about a second while another program holds it (programs
+// that watch the clipboard open it for a moment after every change), and closes it again.
 class TOpenClipboard {
 public:
-    explicit TOpenClipboard(HWND owner) {
-        for (int attempt = 0; attempt < 20 && !open_; ++attempt) {
-            if (attempt > 0) Sleep(10);
-            open_ = OpenClipboard(owner) != FALSE;
-        }
+    explicit TOpenClipboard(HWND owner, DWORD patienceMs = 1000) {
+        const ULONGLONG start = GetTickCount64();
+        while (!(open_ = OpenClipboard(owner) != FALSE) && GetTickCount64() - start < patienceMs)
+            Sleep(10);
     }
     TOpenClipboard(TOpenClipboard&& other) noexcept : open_(std::exchange(other.open_, false)) {}
     ~TOpenClipboard() {

@@ -96,10 +96,17 @@ void TQrPlugin::EncodeSelection() {
     std::unique_ptr<TQrForm> form = TForm::Create<TQrForm>(this);
     openForm_ = form.get();
     const TScopeExit closed([this] { openForm_ = nullptr; });
-    const std::u16string settingsFile = QrSettingsFile(GetPluginsConfigDir());
+    std::u16string settingsFile = QrSettingsFile(GetPluginsConfigDir());
+    TQrSettings settings;
+    try {
+        settings = ReadQrSettings(settingsFile);
+    } catch (const EQrSettingsUnreadable&) {
+        // The user's file stays as it is: this opening's defaults are not written over it.
+        WriteDebugLine(DisplayName, std::current_exception());
+        settingsFile.clear();
+    }
     try {
         form->SourceText = text;
-        const TQrSettings settings = ReadQrSettings(settingsFile);
         form->RestoreSettings(settings);
         EncodeFirst(*form, settings);
         form->ShowModal();

@@ -282,6 +282,21 @@ TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {
     EXPECT_EQ(form->udCornerThickness.Position(), 12);
     Type(form->edtCornerThickness, u"");
     EXPECT_EQ(form->udCornerThickness.Position(), 12);
+    // Pasted characters whose low byte is an ASCII digit are no digits: \u0130 is not "0",
+    // \u0132 not "2", a full-width \uFF13 not "3".
+    for (const char16_t* pasted : {u"1\u0130", u"\u0132", u"\uFF13", u"2\u0661"}) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(pasted)));
+        Type(form->edtQuietZone, u"2");
+        ASSERT_EQ(Metrics(), u"25x25 (21x21)");
+        Type(form->edtQuietZone, pasted);
+        EXPECT_EQ(Metrics(), u"29x29 (21x21)");  // the default, as for any text not a number
+        Type(form->edtCornerThickness, pasted);
+        EXPECT_EQ(form->udCornerThickness.Position(), 12);
+        Type(form->edtScaleToSave, u"7");
+        ASSERT_EQ(form->udScaleToSave.Position(), 7);
+        Type(form->edtScaleToSave, pasted);
+        EXPECT_EQ(form->udScaleToSave.Position(), 7);
+    }
 }
 
 TEST_F(QRForm, PreviewCaptionNamesTheSymbolsSize) {
