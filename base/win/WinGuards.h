@@ -37,6 +37,12 @@ struct TWindowDestroyer {
 };
 using TWindowHandle = std::unique_ptr<HWND__, TWindowDestroyer>;
 
+// A hook procedure of this thread, removed at the end.
+struct THookRemover {
+    void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
+};
+using THookHandle = std::unique_ptr<std::remove_pointer_t<HHOOK>, THookRemover>;
+
 struct TMenuDestroyer {
     void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
 };

@@ -136,6 +136,14 @@ void ChooseSaveFileType(HWND saveDialog, int entry) {
 
 void PressSave(HWND saveDialog) { PostMessageW(GetDlgItem(saveDialog, IDOK), BM_CLICK, 0, 0); }
 
+void PressEnterInFileName(HWND saveDialog) {
+    HWND control = FileNameControl(saveDialog);
+    HWND edit = FindWindowExW(control, nullptr, L"Edit", nullptr);
+    if (edit == nullptr) edit = control;
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
 bool WaitForClose(HWND window, DWORD timeout) {
     return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout);
 }

@@ -46,6 +46,8 @@ int SaveDialogFileType(HWND saveDialog);
 void TypeSaveFileName(HWND saveDialog, const std::wstring& name);
 void ChooseSaveFileType(HWND saveDialog, int entry);
 void PressSave(HWND saveDialog);
+// The Enter key in the file-name field, as the keyboard sends it.
+void PressEnterInFileName(HWND saveDialog);
 // Waits until the window is gone.
 bool WaitForClose(HWND window, DWORD timeout = hostdriver::kWait);
 

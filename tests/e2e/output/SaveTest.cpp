@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "OutputFixture.h"
@@ -263,6 +264,53 @@ TEST_F(SaveFromDialog, ABareNameThatBecomesAnExistingFileAsksTheSameQuestion) {
         }
     }
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"qr.bmp"});
+}
+
+TEST_F(SaveFromDialog, ANameTooLongForTheSaveDialogIsRefusedWithAMessage) {
+    // A file name in the folder whose full name has that many characters, in folders of 100.
+    const auto nameOfLength = [&](size_t length) {
+        const size_t base = folder_.Windows("").size();
+        std::string folders;
+        while (base + folders.size() + 110 < length) folders += std::string(100, 'd') + "/";
+        const std::string file = std::string(length - base - folders.size() - 4, 'q') + ".bmp";
+        EXPECT_TRUE(RunShell("mkdir -p '" + folder_.Unix(folders) + "'"));
+        std::wstring name = folder_.Windows(folders + file);
+        std::replace(name.begin(), name.end(), L'/', L'\\');
+        return name;
+    };
+    const std::wstring fits = nameOfLength(259);
+    ASSERT_EQ(fits.size(), 259u);
+    for (const size_t length : {260u, 300u, 1000u}) {
+        SCOPED_TRACE(length);
+        const std::wstring name = nameOfLength(length);
+        PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+        HWND save = WaitForSaveDialog(*host_);
+        ASSERT_NE(save, nullptr);
+        // Save pressed, then Enter in the name field: each is answered.
+        for (const bool enter : {false, true}) {
+            TypeSaveFileName(save, name);
+            if (enter) {
+                PressEnterInFileName(save);
+            } else {
+                PressSave(save);
+            }
+            HWND box = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (box = OwnedWindow(save)) != nullptr; }));
+            const std::wstring text = MessageBoxText(box);
+            EXPECT_NE(text.find(L"too long"), std::wstring::npos)
+                << std::string(text.begin(), text.end());
+            EXPECT_NE(text.find(std::to_wstring(length)), std::wstring::npos);
+            PressButton(box, IDOK);
+            ASSERT_TRUE(WaitForClose(box));
+            EXPECT_TRUE(IsWindowVisible(save));
+        }
+        // The dialog goes on: a name that fits is saved.
+        ASSERT_TRUE(CompleteSaveDialog(*host_, save, fits).Closed);
+        EXPECT_EQ(WaitForControlText(dialog_, IDC_EDTFILENAME, fits), fits);
+        EXPECT_FALSE(ReadFileBytes(fits).empty());
+        EXPECT_TRUE(ReadFileBytes(name).empty());
+    }
+    EXPECT_FALSE(host_->WaitForExit(0).has_value());
 }
 
 // A text that needs a version 4 symbol (33 modules).
