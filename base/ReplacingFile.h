@@ -20,7 +20,10 @@ public:
 class TReplacingFile {
 public:
     // Raises EFileWriteError, creating nothing, for a name holding U+0000 or an unpaired
-    // surrogate; raises it too when the file beside the name cannot be created.
+    // surrogate, for the name of a device (CON, NUL, COM1, ... with any extension), and for a
+    // read-only file; raises it too when the file beside the name cannot be created. First
+    // removes what earlier saves of the name left unfinished beside it, unless one still
+    // writes it.
     explicit TReplacingFile(const std::u16string& fileName);
     ~TReplacingFile();  // removes the unfinished file unless Commit succeeded
     TReplacingFile(const TReplacingFile&) = delete;
@@ -28,7 +31,8 @@ public:
 
     // Raises EFileWriteError when the data cannot be written; every later call raises too.
     void Write(const void* data, size_t size);
-    // Writes what is buffered, closes and moves the finished file onto the final name.
+    // Writes what is buffered, closes and moves the finished file onto the final name. A
+    // write the disk has no room for raises with the system's text for a full disk.
     void Commit();
 
 private:

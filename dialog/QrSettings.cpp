@@ -9,6 +9,7 @@
 
 #include "OSError.h"
 #include "ReplacingFile.h"
+#include "SystemErrorText.h"
 #include "Utf8.h"
 #include "WideText.h"
 #include "WinGuards.h"
@@ -188,13 +189,6 @@ void MakeUnicodeFile(const std::u16string& file) {
     if (written != 2) throw EOSError(ERROR_WRITE_FAULT);
 }
 
-// A system error's text on one line, as a debug line shows it.
-std::u16string OneLine(std::u16string text) {
-    for (char16_t& c : text)
-        if (c == u'\r' || c == u'\n') c = u' ';
-    return text;
-}
-
 void WriteSection(const std::u16string& file, const wchar_t* section, TSectionText& values) {
     if (!WritePrivateProfileSectionW(section, values.Text(), Wide(file))) RaiseLastOSError();
 }
@@ -205,7 +199,7 @@ EQrSettingsUnreadable::EQrSettingsUnreadable(const std::u16string& file, DWORD e
     : Exception(u"The settings file \"" + file +
                 u"\" cannot be read, so this opening starts from the defaults and leaves the "
                 u"file as it is: " +
-                OneLine(EOSError(errorCode).Message())) {}
+                SystemErrorText(errorCode) + u".") {}
 
 std::u16string QrSettingsFile(const std::u16string& configFolder) {
     if (configFolder.empty()) return {};

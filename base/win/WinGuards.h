@@ -32,6 +32,14 @@ struct TFileCloser {
 };
 using TFileHandle = std::unique_ptr<void, TFileCloser>;
 
+// A search of FindFirstFileW; INVALID_HANDLE_VALUE, which it returns on failure, is not closed.
+struct TFindCloser {
+    void operator()(HANDLE search) const noexcept {
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    }
+};
+using TFindHandle = std::unique_ptr<void, TFindCloser>;
+
 struct TWindowDestroyer {
     void operator()(HWND window) const noexcept { DestroyWindow(window); }
 };
