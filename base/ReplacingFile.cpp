@@ -40,28 +40,6 @@ std::u16string_view LeafOf(std::u16string_view name) {
     return separator == std::u16string_view::npos ? name : name.substr(separator + 1);
 }
 
-// The device a name stands for: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (the system
-// also counts COM and LPT with a superscript 1, 2 or 3), in any case, and with anything after
-// a dot or spaces before it; empty for the name of a file. Opening such a name opens the
-// device, whatever the folder, so it is never a file's name nor the name of one beside it
-// (those share the part before the first dot).
-std::u16string DeviceNamed(std::u16string_view name) {
-    std::u16string_view stem = LeafOf(name);
-    stem = stem.substr(0, stem.find(u'.'));
-    while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
-    std::u16string upper;
-    for (char16_t c : stem) upper += AsciiUpper(c);
-    for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL"})
-        if (upper == device) return upper;
-    if (upper.size() == 4 && (upper.rfind(u"COM", 0) == 0 || upper.rfind(u"LPT", 0) == 0)) {
-        const char16_t number = upper[3];
-        if ((number >= u'1' && number <= u'9') || number == u'\u00B9' || number == u'\u00B2' ||
-            number == u'\u00B3')
-            return upper;
-    }
-    return {};
-}
-
 // What marks the unfinished file beside a name: the name, this, then decimal digits.
 constexpr std::u16string_view kUnfinished = u".part-";
 
@@ -93,6 +71,25 @@ std::u16string Digits(unsigned number) {
 }
 
 }  // namespace
+
+// Opening such a name opens the device, whatever the folder, so it is never a file's name nor
+// the name of one beside it (those share the part before the first dot).
+std::u16string DeviceNamed(std::u16string_view name) {
+    std::u16string_view stem = LeafOf(name);
+    stem = stem.substr(0, stem.find(u'.'));
+    while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+    std::u16string upper;
+    for (char16_t c : stem) upper += AsciiUpper(c);
+    for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL"})
+        if (upper == device) return upper;
+    if (upper.size() == 4 && (upper.rfind(u"COM", 0) == 0 || upper.rfind(u"LPT", 0) == 0)) {
+        const char16_t number = upper[3];
+        if ((number >= u'1' && number <= u'9') || number == u'\u00B9' || number == u'\u00B2' ||
+            number == u'\u00B3')
+            return upper;
+    }
+    return {};
+}
 
 TReplacingFile::TReplacingFile(const std::u16string& fileName) : fileName_(fileName) {
     // Refused before the name reaches the file system, which would cut it; nothing has been
@@ -173,6 +170,12 @@ void TReplacingFile::Commit() {
     const TFileCallResult moved = MoveReplacing(temporary_, fileName_);
     if (!moved) Fail(u"Cannot replace the file", moved.reason);
     committed_ = true;
+}
+
+std::u16string DeviceNameText(const std::u16string& device) {
+    return device +
+           u" is the name of a device, not of a file (so are CON, PRN, AUX, NUL, COM1 to COM9 and "
+           u"LPT1 to LPT9, in any case and with any extension)";
 }
 
 void TReplacingFile::Fail(const char16_t* what, const std::u16string& reason) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Exception.h"
@@ -16,6 +17,14 @@ public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EFileWriteError"; }
 };
+
+// The device a file name stands for: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (the
+// system also counts COM and LPT with a superscript 1, 2 or 3), in upper case, whatever the
+// case and folder of the name, and with anything after a dot or spaces before it; empty for
+// the name of a file.
+std::u16string DeviceNamed(std::u16string_view name);
+// Why such a name is refused: "COM1 is the name of a device, not of a file (...)".
+std::u16string DeviceNameText(const std::u16string& device);
 
 class TReplacingFile {
 public:

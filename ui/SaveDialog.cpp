@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ReplacingFile.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -48,27 +49,41 @@ size_t FullNameLength(HWND dialog) {
     return DialogText(dialog, CDM_GETFOLDERPATH).size() + 1 + typed.size();
 }
 
-// Refuses, with a message, a name too long for the dialog before the dialog reads it.
-LRESULT CALLBACK RefuseLongNames(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR id, DWORD_PTR) {
+// Why the typed name cannot be taken; empty when it can.
+std::wstring Refusal(HWND dialog) {
+    const size_t length = FullNameLength(dialog);
+    if (length > kLongestName) {
+        return L"This name is too long: with its folder it has " + std::to_wstring(length) +
+               L" characters, and this dialog takes at most " + std::to_wstring(kLongestName) +
+               L".\r\n\r\nChoose a shorter name, or a folder with a shorter path.";
+    }
+    // The dialog would take a device for a file that is there and ask to replace it.
+    const std::wstring typed = DialogText(dialog, CDM_GETSPEC);
+    const std::u16string device = DeviceNamed(std::u16string(typed.begin(), typed.end()));
+    if (!device.empty()) {
+        const std::u16string text = DeviceNameText(device) + u".\r\n\r\nChoose another name.";
+        return std::wstring(text.begin(), text.end());
+    }
+    return {};
+}
+
+// Refuses, with a message, a name the dialog cannot take before the dialog reads it.
+LRESULT CALLBACK RefuseUnusableNames(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR) {
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        const size_t length = FullNameLength(dialog);
-        if (length > kLongestName) {
-            const std::wstring text =
-                L"This name is too long: with its folder it has " + std::to_wstring(length) +
-                L" characters, and this dialog takes at most " + std::to_wstring(kLongestName) +
-                L".\r\n\r\nChoose a shorter name, or a folder with a shorter path.";
+        const std::wstring refusal = Refusal(dialog);
+        if (!refusal.empty()) {
             wchar_t caption[128] = {};
             GetWindowTextW(dialog, caption, 128);
-            MessageBoxW(dialog, text.c_str(), caption, MB_OK | MB_ICONWARNING);
+            MessageBoxW(dialog, refusal.c_str(), caption, MB_OK | MB_ICONWARNING);
             return 0;
         }
     }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(dialog, RefuseLongNames, id);
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(dialog, RefuseUnusableNames, id);
     return DefSubclassProc(dialog, message, wParam, lParam);
 }
 
-// While the dialog runs, its window gets RefuseLongNames: the first dialog window made on
+// While the dialog runs, its window gets RefuseUnusableNames: the first dialog window made on
 // this thread for the owner is the save dialog. Dialogs run on the GUI thread only.
 HWND guardedOwner = nullptr;
 bool guarded = false;
@@ -80,7 +95,7 @@ LRESULT CALLBACK WatchForTheDialog(int code, WPARAM wParam, LPARAM lParam) {
         wchar_t className[16] = {};
         GetClassNameW(window, className, 16);
         if (created->lpcs->hwndParent == guardedOwner && std::wcscmp(className, L"#32770") == 0) {
-            guarded = SetWindowSubclass(window, RefuseLongNames, 1, 0) != FALSE;
+            guarded = SetWindowSubclass(window, RefuseUnusableNames, 1, 0) != FALSE;
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

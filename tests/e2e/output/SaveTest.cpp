@@ -46,7 +46,38 @@ protected:
     SaveFromDialog() : TOutputTest("save") {}
     void Set(int id, const std::wstring& text) { TypeText(dialog_, id, text); }
     std::wstring FileNameField() const { return ControlText(dialog_, IDC_EDTFILENAME); }
+    // The message a failed save shows over the QR dialog, closed with OK; empty when none.
+    std::wstring Complaint() const {
+        HWND box = nullptr;
+        if (!WaitUntil([&] { return (box = OwnedWindow(dialog_)) != nullptr; })) return {};
+        const std::wstring text = MessageBoxText(box);
+        PressButton(box, IDOK);
+        return WaitForClose(box) ? text : std::wstring();
+    }
+    void WriteOld(const std::string& name) const {
+        HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, kOld.data(), DWORD(kOld.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    const std::string kOld = "old contents";
 };
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The system's own words for a full disk.
+std::wstring DiskFullText() {
+    wchar_t text[256] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   ERROR_DISK_FULL, 0, text, 256, nullptr);
+    std::wstring words = text;
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
+                              words.back() == L'.' || words.back() == L' '))
+        words.pop_back();
+    return words;
+}
 
 TEST_F(SaveFromDialog, BmpAndJpegHaveTheDotSizeAndCornerAndDecodeToTheText) {
     struct Row {
@@ -311,6 +342,115 @@ TEST_F(SaveFromDialog, ANameTooLongForTheSaveDialogIsRefusedWithAMessage) {
         EXPECT_TRUE(ReadFileBytes(name).empty());
     }
     EXPECT_FALSE(host_->WaitForExit(0).has_value());
+}
+
+TEST_F(SaveFromDialog, DeviceNamesAreRefusedWithAPlainMessageAndNothingIsOpened) {
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+    HWND save = WaitForSaveDialog(*host_);
+    ASSERT_NE(save, nullptr);
+    // Typed in full or bare, any case, any extension: the save dialog says why, before it
+    // would take the device for a file that is there and ask to replace it.
+    for (const char* name : {"com1.svg", "aux.png", "NUL.bmp", "lpt1.emf", "CON", "Com3.tar.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::wstring typed = std::string(name) == "CON" ? L"CON" : folder_.Windows(name);
+        TypeSaveFileName(save, typed);
+        PressSave(save);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (box = OwnedWindow(save)) != nullptr; }));
+        const std::wstring text = MessageBoxText(box);
+        EXPECT_NE(text.find(L" is the name of a device, not of a file"), std::wstring::npos)
+            << Narrow(text);
+        PressButton(box, IDOK);
+        ASSERT_TRUE(WaitForClose(box));
+        EXPECT_TRUE(IsWindowVisible(save));
+    }
+    PostMessageW(GetDlgItem(save, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitForClose(save));
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+    EXPECT_EQ(FileNameField(), L"");
+    // Names that only look like one are files.
+    ASSERT_TRUE(Save("com10.svg").Closed);
+    ASSERT_TRUE(Saved("com10.svg"));
+}
+
+TEST_F(SaveFromDialog, AReadOnlyFileIsRefusedWithAMessageAndKeepsItsContents) {
+    WriteOld("kept.png");
+    ASSERT_TRUE(RunShell("chmod a-w '" + folder_.Unix("kept.png") + "'"));
+    const TSaveOutcome outcome = Save("kept.png");
+    ASSERT_TRUE(outcome.Closed);
+    EXPECT_TRUE(outcome.Asked);  // the save dialog's question about replacing it
+    const std::wstring text = Complaint();
+    EXPECT_NE(text.find(L"kept.png\": it is read-only, so it is left as it was"),
+              std::wstring::npos)
+        << Narrow(text);
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("kept.png")), kOld);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"kept.png"});
+}
+
+TEST_F(SaveFromDialog, AFullDiskIsReportedInTheSystemsWordsAndTheOldFilesStay) {
+    // A small drive of its own, filled up after the old files are there.
+    const std::string drive = folder_.Unix("small");
+    ASSERT_TRUE(RunShell("mkdir -p '" + drive + "'"));
+    if (!RunShell("mount -t tmpfs -o size=512k tmpfs '" + drive +
+                  "' 2>/dev/null || sudo -n mount -t tmpfs -o size=512k tmpfs '" + drive +
+                  "' 2>/dev/null"))
+        GTEST_SKIP() << "no tmpfs can be mounted here (it needs root or sudo without a password)";
+    struct TUnmount {
+        std::string drive;
+        ~TUnmount() {
+            RunShell("umount '" + drive + "' 2>/dev/null || sudo -n umount '" + drive + "'");
+        }
+    } unmount{drive};
+    const std::vector<std::string> names = {"qr.bmp", "qr.emf", "qr.jpg", "qr.png", "qr.svg"};
+    for (const std::string& name : names) WriteOld("small/" + name);
+    RunShell("cat /dev/zero > '" + drive + "/filler' 2>/dev/null");
+    ASSERT_FALSE(RunShell("echo more >> '" + drive + "/filler' 2>/dev/null"));
+
+    const std::wstring full = DiskFullText();
+    ASSERT_FALSE(full.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const TSaveOutcome outcome = Save("small/" + name);
+        ASSERT_TRUE(outcome.Closed);
+        const std::wstring text = Complaint();
+        EXPECT_NE(text.find(L"\": " + full), std::wstring::npos) << Narrow(text);
+        EXPECT_NE(text.find(Widen(name)), std::wstring::npos) << Narrow(text);
+        EXPECT_EQ(ReadFileBytes(folder_.Windows("small/" + name)), kOld);
+    }
+    std::vector<std::string> left = names;
+    left.push_back("filler");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(folder_.Entries("small"), left);
+}
+
+TEST_F(SaveFromDialog, ASaveAfterAKilledOneRemovesTheFragmentItLeft) {
+    // A bitmap of 6100 pixels square, about 110 MB: the editor is ended while it is written.
+    Set(IDC_EDTQUIETZONE, L"20");
+    Set(IDC_EDTSCALETOSAVE, L"100");
+    ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"61x61 (21x21)"), L"61x61 (21x21)");
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+    HWND save = WaitForSaveDialog(*host_);
+    ASSERT_NE(save, nullptr);
+    TypeSaveFileName(save, folder_.Windows("big.bmp"));
+    PressSave(save);
+    const auto fragment = [&] {
+        const std::vector<std::string> entries = folder_.Entries();
+        return entries.size() == 1 && entries[0].rfind("big.bmp.part-", 0) == 0;
+    };
+    ASSERT_TRUE(WaitUntil(fragment));
+    ASSERT_TRUE(host_->Kill());
+    ASSERT_TRUE(fragment());
+    const std::string left = folder_.Entries()[0];
+
+    // The next editor's save of that name removes it.
+    host_ = StartPixelgram({L"--text", L"Hello"});
+    ASSERT_TRUE(host_->Ready());
+    dialog_ = OpenQrDialog(*host_);
+    ASSERT_NE(dialog_, nullptr);
+    ASSERT_TRUE(Save("big.bmp").Closed);
+    ASSERT_TRUE(Saved("big.bmp"));
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"big.bmp"}) << left;
+    EXPECT_EQ(DecodeFile(folder_.Unix("big.bmp")), kText);
 }
 
 // A text that needs a version 4 symbol (33 modules).
