@@ -345,7 +345,6 @@ TQrChoices ReadQrSettings(const std::u16string& file) {
     }
     return choices;
 }
-}
 
 void WriteQrSettings(const std::u16string& file, const TQrChoices& choices) {
     MakeUnicodeFile(file);
