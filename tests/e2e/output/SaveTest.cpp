@@ -297,6 +297,33 @@ TEST_F(SaveFromDialog, ABareNameThatBecomesAnExistingFileAsksTheSameQuestion) {
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"qr.bmp"});
 }
 
+TEST_F(SaveFromDialog, NamesEndingInDotsOrSpacesAreSavedAsTheSystemStoresThem) {
+    // Typed, the chosen type, the file and what it holds.
+    using namespace std::string_literals;
+    const struct {
+        const char *typed, *stored;
+        std::optional<int> type;
+        std::string holds;
+    } rows[] = {
+        {"qr.png.", "qr.png", {}, "\x89PNG"s},
+        {"report.svg.", "report.svg", {}, "<?xml"s},
+        {"name.", "name.emf", 2, "\x01\0\0\0"s},  // a bare name: the chosen type's
+        {"spaced.png   ", "spaced.png", {}, "\x89PNG"s},
+        {"both.bmp . ", "both.bmp", 3, "BM"s},
+    };
+    std::vector<std::string> saved;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_TRUE(Save(row.typed, row.type).Closed);
+        ASSERT_TRUE(Saved(row.stored));
+        EXPECT_EQ(ReadFileBytes(folder_.Windows(row.stored)).substr(0, row.holds.size()),
+                  row.holds);
+        saved.push_back(row.stored);
+    }
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(folder_.Entries(), saved);
+}
+
 TEST_F(SaveFromDialog, ANameTooLongForTheSaveDialogIsRefusedWithAMessage) {
     // A file name in the folder whose full name has that many characters, in folders of 100.
     const auto nameOfLength = [&](size_t length) {
