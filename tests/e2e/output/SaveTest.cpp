@@ -47,13 +47,7 @@ protected:
     void Set(int id, const std::wstring& text) { TypeText(dialog_, id, text); }
     std::wstring FileNameField() const { return ControlText(dialog_, IDC_EDTFILENAME); }
     // The message a failed save shows over the QR dialog, closed with OK; empty when none.
-    std::wstring Complaint() const {
-        HWND box = nullptr;
-        if (!WaitUntil([&] { return (box = OwnedWindow(dialog_)) != nullptr; })) return {};
-        const std::wstring text = MessageBoxText(box);
-        PressButton(box, IDOK);
-        return WaitForClose(box) ? text : std::wstring();
-    }
+    std::wstring Complaint() const { return AnswerMessage(dialog_); }
     void WriteOld(const std::string& name) const {
         HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, 0, nullptr);
@@ -66,18 +60,6 @@ protected:
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-// The system's own words for a full disk.
-std::wstring DiskFullText() {
-    wchar_t text[256] = {};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   ERROR_DISK_FULL, 0, text, 256, nullptr);
-    std::wstring words = text;
-    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
-                              words.back() == L'.' || words.back() == L' '))
-        words.pop_back();
-    return words;
-}
 
 TEST_F(SaveFromDialog, BmpAndJpegHaveTheDotSizeAndCornerAndDecodeToTheText) {
     struct Row {
@@ -416,24 +398,13 @@ TEST_F(SaveFromDialog, AReadOnlyFileIsRefusedWithAMessageAndKeepsItsContents) {
 
 TEST_F(SaveFromDialog, AFullDiskIsReportedInTheSystemsWordsAndTheOldFilesStay) {
     // A small drive of its own, filled up after the old files are there.
-    const std::string drive = folder_.Unix("small");
-    ASSERT_TRUE(RunShell("mkdir -p '" + drive + "'"));
-    if (!RunShell("mount -t tmpfs -o size=512k tmpfs '" + drive +
-                  "' 2>/dev/null || sudo -n mount -t tmpfs -o size=512k tmpfs '" + drive +
-                  "' 2>/dev/null"))
-        GTEST_SKIP() << "no tmpfs can be mounted here (it needs root or sudo without a password)";
-    struct TUnmount {
-        std::string drive;
-        ~TUnmount() {
-            RunShell("umount '" + drive + "' 2>/dev/null || sudo -n umount '" + drive + "'");
-        }
-    } unmount{drive};
+    const TSmallDrive drive(folder_, "small");
+    if (!drive.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (root or sudo needed)";
     const std::vector<std::string> names = {"qr.bmp", "qr.emf", "qr.jpg", "qr.png", "qr.svg"};
     for (const std::string& name : names) WriteOld("small/" + name);
-    RunShell("cat /dev/zero > '" + drive + "/filler' 2>/dev/null");
-    ASSERT_FALSE(RunShell("echo more >> '" + drive + "/filler' 2>/dev/null"));
+    ASSERT_TRUE(drive.Fill());
 
-    const std::wstring full = DiskFullText();
+    const std::wstring full = SystemErrorWords(ERROR_DISK_FULL);
     ASSERT_FALSE(full.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
