@@ -100,11 +100,7 @@ TReplacingFile::TReplacingFile(const std::u16string& fileName) : fileName_(fileN
         Fail(u"Cannot create the file", u"the name holds a character no file name can hold");
     }
     const std::u16string device = DeviceNamed(fileName);
-    if (!device.empty())
-        Fail(u"Cannot create the file",
-             device +
-                 u" is the name of a device, not of a file (so are CON, PRN, AUX, NUL, COM1 "
-                 u"to COM9 and LPT1 to LPT9, in any case and with any extension)");
+    if (!device.empty()) Fail(u"Cannot create the file", DeviceNameText(device));
     if (IsReadOnlyFile(fileName)) Fail(u"Cannot replace the file", kReadOnly);
     RemoveUnfinishedFiles(fileName);
     // A new file under a name of its own beside the target, on the same volume: created only
