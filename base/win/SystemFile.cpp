@@ -76,8 +76,8 @@ TFileCallResult TSystemFile::Write(const void* data, size_t size) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
         DWORD written = 0;
         if (!WriteFile(open_->handle.get(), bytes, chunk, &written, nullptr)) return LastError();
-        // A write that takes nothing and reports no error (Wine's, on a full disk) would be
-        // tried for ever.
+        // A write that takes nothing yet reports no error would be tried for ever; for a
+        // file it can only mean that the disk has no room.
         if (written == 0) return FailedWith(ERROR_DISK_FULL);
         bytes += written;
         size -= written;
