@@ -32,7 +32,8 @@ bool CloseDialog(HWND dialog) {
     return WaitForClose(dialog);
 }
 
-TEST(PixelgramFilesInNotepadPlusPlus, NamesAreTakenAsStoredAndDevicesLongNamesAndFullDrivesRefused) {
+TEST(PixelgramFilesInNotepadPlusPlus,
+     NamesAreTakenAsStoredAndDevicesLongNamesAndFullDrivesRefused) {
     const TScratchFolder folder("editor-names");
     TEditor npp;
     HWND dialog = OpenOn(npp, "Names");
@@ -88,11 +89,12 @@ TEST(PixelgramFilesInNotepadPlusPlus, NamesAreTakenAsStoredAndDevicesLongNamesAn
         EXPECT_EQ(ReadFileBytes(name), old);
         EXPECT_EQ(folder.Entries("small"), (std::vector<std::string>{"filler", "qr.bmp"}));
     } else {
-        std::printf("no tmpfs can be mounted here (root or sudo needed): the full drive is left out\n");
+        std::printf(
+            "no tmpfs can be mounted here (root or sudo needed): the full drive is left out\n");
     }
     EXPECT_TRUE(CloseDialog(dialog));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{std::string(100, 'd'), "qr.png",
-                                                          "small", "spaced.svg"}));
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{std::string(100, 'd'), "qr.png", "small", "spaced.svg"}));
 }
 
 TEST(PixelgramFilesInNotepadPlusPlus, ASaveAfterAKilledEditorRemovesTheFragmentItLeft) {
@@ -138,8 +140,8 @@ TEST(PixelgramFilesInNotepadPlusPlus, ASettingsFileAnotherProgramHoldsAsTheDialo
     ASSERT_TRUE(WritePrivateProfileStringW(L"QR Code", L"QuietZone", L"2", file.c_str()));
     const std::string before = ReadFileBytes(file);
 
-    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     HWND dialog = OpenOn(npp, "Held");
     CloseHandle(held);  // let go of before the dialog closes, which could then write
