@@ -180,6 +180,11 @@ void PressEnterInFileName(HWND saveDialog) {
     PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
 }
 
+bool WaitUntilIdle(HWND window) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, hostdriver::kWait, &answer) != 0;
+}
+
 bool WaitForClose(HWND window, DWORD timeout) {
     return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout);
 }

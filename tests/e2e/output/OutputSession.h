@@ -72,6 +72,10 @@ void ChooseSaveFileType(HWND saveDialog, int entry);
 void PressSave(HWND saveDialog);
 // The Enter key in the file-name field, as the keyboard sends it.
 void PressEnterInFileName(HWND saveDialog);
+// Waits until the window's thread has done what it was doing (a save after its dialog closed):
+// it answers a message of ours only then. Reading a file the save replaces while it does so
+// would make the replacing fail.
+bool WaitUntilIdle(HWND window);
 // Waits until the window is gone.
 bool WaitForClose(HWND window, DWORD timeout = hostdriver::kWait);
 

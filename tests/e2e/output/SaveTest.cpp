@@ -230,10 +230,10 @@ TEST_F(SaveFromDialog, SavingTheSameNameAgainAsksBeforeReplacing) {
     ASSERT_TRUE(second.Closed);
     EXPECT_TRUE(second.Asked);
     EXPECT_NE(second.Question.find(L"replace"), std::wstring::npos) << second.Question.c_str();
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::optional<TPicture> picture = ReadBmp(folder_.Windows("same.bmp"));
-        return picture && picture->Width == 87;
-    }));
+    ASSERT_TRUE(WaitUntilIdle(dialog_));
+    const std::optional<TPicture> picture = ReadBmp(folder_.Windows("same.bmp"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width, 87);
 }
 
 TEST_F(SaveFromDialog, ABareNameThatBecomesAnExistingFileAsksTheSameQuestion) {
