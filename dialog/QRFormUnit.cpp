@@ -1,7 +1,6 @@
 #include "QRFormUnit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "DrawQRCode.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "PixelgramSession.h"
 #include "QRFormResources.h"
@@ -257,6 +258,24 @@ TEST(QrDialog, TheQuietZoneFieldShowsTheZoneInUse) {
     PostMessageW(upDown, WM_LBUTTONUP, 0, lower);
     EXPECT_EQ(WaitForControlText(dialog, IDC_EDTQUIETZONE, L"99"), L"99");
     EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"219x219 (21x21)"), L"219x219 (21x21)");
+
+    // Pasted over the field: "1" and U+0130, whose low byte is the digit 0, is no number (not
+    // 10, which would show 41x41): the field shows the zone in use again.
+    TypeText(dialog, IDC_EDTQUIETZONE, L"1");
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"23x23 (21x21)"), L"23x23 (21x21)");
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    const wchar_t pasted[] = L"1\u0130";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    std::memcpy(GlobalLock(memory), pasted, sizeof pasted);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    HWND zone = GetDlgItem(dialog, IDC_EDTQUIETZONE);
+    SendMessageW(zone, EM_SETSEL, 0, -1);
+    SendMessageW(zone, WM_PASTE, 0, 0);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_EDTQUIETZONE, L"1"), L"1");
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"23x23 (21x21)");
 }
 
 // A level the text does not fit: the message says by how much, in bytes, and the list shows
