@@ -364,7 +364,9 @@ TEST_F(QRForm, QuietZoneFieldShowsTheZoneInUse) {
         Type(controls->edtQuietZone, u"2");
         ASSERT_EQ(Metrics(), u"25x25 (21x21)");
         Type(controls->edtQuietZone, pasted);
-        EXPECT_EQ(Metrics(), u"29x29 (21x21)");  // the default, as for any text not a number
+        // No number: the zone in use stays, and the field shows it again.
+        EXPECT_EQ(Metrics(), u"25x25 (21x21)");
+        EXPECT_EQ(controls->edtQuietZone.Text(), u"2");
         Type(controls->edtCornerThickness, pasted);
         EXPECT_EQ(controls->udCornerThickness.Position(), 12);
         Type(controls->edtScaleToSave, u"7");
