@@ -32,6 +32,30 @@ TEST(SaveFormats, ExtensionIsTheLowerCasePartFromTheLastDotOfTheLastPathPart) {
     }
 }
 
+TEST(SaveFormats, NamesAreReadAsTheSystemStoresThemWithoutTheDotsAndSpacesThatEndThem) {
+    const struct {
+        std::u16string given, stored;
+    } cases[] = {
+        {u"C:\\out\\qr.png.", u"C:\\out\\qr.png"},
+        {u"C:\\out\\report.svg.", u"C:\\out\\report.svg"},
+        {u"C:\\out\\name.", u"C:\\out\\name"},  // a bare name: the chosen entry's type
+        {u"C:\\out\\qr.png   ", u"C:\\out\\qr.png"},
+        {u"C:\\out\\qr.png. .. ", u"C:\\out\\qr.png"},
+        {u"qr.bmp.", u"qr.bmp"},
+        {u"C:\\out\\ qr.png", u"C:\\out\\ qr.png"},  // leading spaces are the name's
+        {u"C:\\out.\\qr", u"C:\\out.\\qr"},          // the folder is the save dialog's
+        {u"C:\\out\\qr.png", u"C:\\out\\qr.png"},
+        {u"C:\\out\\...", u"C:\\out\\..."},  // nothing would be left
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StoredFileName(c.given), c.stored) << Narrow(c.given);
+    }
+    // The type follows the stored name: "qr.png." is a PNG, not a JPEG or no type.
+    EXPECT_EQ(FormatOfExtension(FileExtension(StoredFileName(u"C:\\out\\qr.png."))),
+              &SaveFormats()[3]);
+}
+
 TEST(SaveFormats, ABareNameTakesTheExtensionOfTheChosenFilterEntry) {
     const struct {
         int index;
@@ -54,7 +78,7 @@ TEST(SaveFormats, ExtensionsChooseTheirTypeAndShortenedOnesOnlyJpeg) {
         std::u16string extension, format;
     } cases[] = {
         {u".bmp", u"Bitmap"},
-        {u".emf", u"Metfile"},
+        {u".emf", u"Metafile"},
         {u".jpg", u"JPEG"},
         {u".jpeg", u"JPEG"},
         {u".jpe", u"JPEG"},
@@ -82,7 +106,7 @@ TEST(SaveFormats, ExtensionsChooseTheirTypeAndShortenedOnesOnlyJpeg) {
 
 TEST(SaveFormats, TheFilterListsEveryRowWithItsPatterns) {
     EXPECT_EQ(SaveFilter(),
-              u"Bitmap (*.bmp)|*.bmp|Metfile (*.emf)|*.emf|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg|"
+              u"Bitmap (*.bmp)|*.bmp|Metafile (*.emf)|*.emf|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg|"
               u"PNG image (*.png)|*.png|SVG image (*.svg)|*.svg");
     EXPECT_EQ(SaveFilterCount(), 5);
     // Every row's extensions choose it, its new extension among them, and it has a writer.
