@@ -4,6 +4,7 @@
 // undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "EditorSession.h"
@@ -187,7 +188,17 @@ TEST(DecodeInNotepadPlusPlus, TheScreenWithTheDialogAndThePreviewWindowOpen) {
     PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
     HWND preview = npp.WaitForWindow(L"Preview 29x29 (21x21)");
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(DecodeWindow(preview));  // painted
+    // Beside the dialog, so that both symbols show.
+    RECT dialogRect{};
+    GetWindowRect(dialog, &dialogRect);
+    const int width = std::min<int>(300, std::max<int>(200, dialogRect.left - 20));
+    SetWindowPos(preview, nullptr, 0, 0, width, width, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] {
+        RECT r{};
+        GetWindowRect(preview, &r);
+        return r.right - r.left == width && DecodeWindowOnce(preview).has_value();
+    }));
+    ASSERT_TRUE(DecodeWindow(GetDlgItem(dialog, IDC_PBPREVIEW)));
     // The command comes while the dialog runs, as from the menu behind it: the selection is
     // replaced by what the screen shows, the dialog's preview and the preview window.
     RunCommand(npp, kOnScreen);
