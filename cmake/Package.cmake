@@ -9,8 +9,10 @@ else()
 endif()
 target_link_options(Pixelgram PRIVATE "LINKER:-Map=${PIXELGRAM_LINK_MAP}")
 
+# The editor's name for the DLL's architecture, in the names of the zip and the entry.
+set(PIXELGRAM_PACKAGE_ARCH x64)
 set(PIXELGRAM_REPOSITORY
-    "https://github.com/pixelgram-plugin/pixelgram/releases/download/v{version}/Pixelgram-{version}-x64.zip"
+    "https://github.com/pixelgram-plugin/pixelgram/releases/download/v{version}/Pixelgram-{version}-${PIXELGRAM_PACKAGE_ARCH}.zip"
     CACHE STRING "Download address of the package; {version} stands for the DLL's version")
 set(PIXELGRAM_PACKAGE_DIR "${CMAKE_BINARY_DIR}/package")
 file(GLOB PIXELGRAM_GUIDE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/guide/*")
@@ -26,6 +28,8 @@ add_custom_target(pixelgram_package ALL
           --license "${CMAKE_SOURCE_DIR}/LICENSE"
           --link-map "${PIXELGRAM_LINK_MAP}" --link-dir "${PIXELGRAM_LINK_DIR}"
           --build-dir "${CMAKE_BINARY_DIR}"
+          --runtime-licenses "${PIXELGRAM_CACHE_DIR}/runtime-licenses"
+          --arch "${PIXELGRAM_PACKAGE_ARCH}"
           ${pixelgram_guide_args}
           --out "${PIXELGRAM_PACKAGE_DIR}"
           --repository "${PIXELGRAM_REPOSITORY}"

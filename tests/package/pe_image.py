@@ -1,8 +1,11 @@
-"""Reads what the package tests need from a 64-bit PE image: the section table (long names
-resolved through the COFF string table), the exports, the version resource and the debug link."""
+"""Reads what the package tests need from a PE image (32- or 64-bit): the section table (long
+names resolved through the COFF string table), the link times, the exports, the version resource
+and the debug link."""
 import struct
 
 RT_VERSION = 16
+# The editor's names for the machine types.
+ARCHITECTURES = {0x8664: "x64", 0x14C: "x86"}
 
 
 class PEImage:
@@ -10,12 +13,18 @@ class PEImage:
         self.data = data
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         assert data[pe:pe + 4] == b"PE\0\0", "not a PE image"
-        count, = struct.unpack_from("<H", data, pe + 6)
+        self.machine, count, self.timestamp = struct.unpack_from("<HHI", data, pe + 4)
         self.symbol_table, self.symbol_count = struct.unpack_from("<II", data, pe + 12)
         optional_size, = struct.unpack_from("<H", data, pe + 20)
         self.optional = pe + 24
-        assert struct.unpack_from("<H", data, self.optional)[0] == 0x20B, "not a 64-bit image"
-        self.image_base, = struct.unpack_from("<Q", data, self.optional + 24)
+        magic, = struct.unpack_from("<H", data, self.optional)
+        assert magic in (0x10B, 0x20B), "no PE optional header"
+        if magic == 0x20B:
+            self.image_base, = struct.unpack_from("<Q", data, self.optional + 24)
+            self.directories = self.optional + 112
+        else:
+            self.image_base, = struct.unpack_from("<I", data, self.optional + 28)
+            self.directories = self.optional + 96
         self.sections = []  # (name, virtual address, size, file offset)
         for i in range(count):
             s = self.optional + optional_size + 40 * i
@@ -45,8 +54,15 @@ class PEImage:
                 return rva - va + raw
         raise ValueError(hex(rva))
 
+    def arch(self):
+        return ARCHITECTURES[self.machine]
+
     def directory(self, index):
-        return struct.unpack_from("<II", self.data, self.optional + 112 + 8 * index)
+        return struct.unpack_from("<II", self.data, self.directories + 8 * index)
+
+    def export_timestamp(self):
+        rva, _ = self.directory(0)
+        return struct.unpack_from("<I", self.data, self.offset(rva) + 4)[0]
 
     def exports(self):
         """{name: address once loaded at the image base}."""
