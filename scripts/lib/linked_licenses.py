@@ -6,7 +6,7 @@ one rule, so a library added later needs no list to be kept:
 
 - a library installed into a prefix (<prefix>/lib/lib*.a) whose <prefix>/share/licenses/ holds
   licence files: files directly in it belong to a component named after the prefix (without
-  "-win64"), each folder in it is a component of its own (a prefix may hold a library and a
+  "-win64" or "-win32"), each folder in it is a component of its own (a prefix may hold a library and a
   dependency, libpng and zlib);
 - a file that a Debian package installed (the toolchain's runtime, Debian's mingw libraries):
   that package's /usr/share/doc/<package>/copyright.
@@ -70,7 +70,9 @@ def prefix_components(path):
     if not os.path.isdir(licenses):
         return None
     own_name = os.path.basename(prefix)
-    own_name = own_name[:-len("-win64")] if own_name.endswith("-win64") else own_name
+    for width in ("-win64", "-win32"):
+        if own_name.endswith(width):
+            own_name = own_name[:-len(width)]
     components = {}
     for entry in sorted(os.listdir(licenses)):
         full = os.path.join(licenses, entry)

@@ -2,7 +2,8 @@
 # pixelgram_wine_env <prefix> exports the environment; pixelgram_wine_prefix <prefix> [dpi]
 # also creates the prefix the first time (about 10 s) and leaves an existing one alone. With a
 # dpi the new prefix's screen has that resolution (96 is 100 %, 144 is 150 %): one prefix per
-# resolution, since every program of a prefix reads it when it starts.
+# resolution, since every program of a prefix reads it when it starts. Every prefix runs 64-bit
+# and 32-bit programs alike (the 32-bit ones as on 64-bit Windows, through its syswow64).
 pixelgram_wine=/usr/lib/wine/wine64
 pixelgram_wineserver=/usr/lib/wine/wineserver64
 [ -x "$pixelgram_wineserver" ] || pixelgram_wineserver=/usr/lib/wine/wineserver
@@ -16,6 +17,13 @@ pixelgram_wine_prefix() {
   mkdir -p "$(dirname "$1")"
   (
     flock 9
+    # A prefix made before 32-bit Wine was installed has an empty syswow64, in which no 32-bit
+    # program starts; wineboot does not fill it in, so it is made afresh.
+    if [ -f "$1/system.reg" ] && [ -x /usr/lib/wine/wine ] &&
+       [ ! -f "$1/drive_c/windows/syswow64/kernel32.dll" ]; then
+      "$pixelgram_wineserver" -k 2>/dev/null
+      rm -rf "$1"
+    fi
     if [ ! -f "$1/system.reg" ]; then
       "$pixelgram_wine" wineboot --init >/dev/null 2>&1
       # Without a window manager, Wine waits 2 s for every window it hides unless its

@@ -41,35 +41,36 @@ std::wstring ClassOf(HWND window) {
     return buffer;
 }
 
+// The window enumeration callbacks are named functions: on 32-bit Windows they must be
+// __stdcall, which a lambda cannot become.
+BOOL CALLBACK AddIfVisible(HWND window, LPARAM list) {
+    if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 std::vector<HWND> VisibleTopLevelWindows() {
     std::vector<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM list) -> BOOL {
-            if (IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(AddIfVisible, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
+struct TChildSearch {
+    std::wstring className, text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchChild(HWND child, LPARAM data) {
+    auto* s = reinterpret_cast<TChildSearch*>(data);
+    if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 && TextOf(child) == s->text) {
+        s->found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstring& text) {
-    struct Search {
-        std::wstring className, text;
-        HWND found = nullptr;
-    } search{className, text};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 &&
-                TextOf(child) == s->text) {
-                s->found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TChildSearch search{className, text};
+    EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

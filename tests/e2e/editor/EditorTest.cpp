@@ -1,14 +1,15 @@
 // Pixelgram in the real Notepad++, installed from its package and used as a user would: its
 // menu and toolbar button in light and dark mode, the selection as the real editing component
 // hands it out, the messages for selections it cannot use, saving, copying and the preview
-// window, the about box, the editor closed while Pixelgram's windows are open, and the
-// dialog's layout at a higher display resolution.
+// window, the about box, the editor closed while Pixelgram's windows are open, the dialog's
+// layout at a higher display resolution, and the package of the other width refused.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "EditorSession.h"
 #include "OutputSession.h"
@@ -226,7 +227,7 @@ TEST(PixelgramInNotepadPlusPlus, AboutBoxShowsTheVersionAndOkOpensTheHomePage) {
     HWND box = WaitForMessageBox(npp, L"About Pixelgram");
     ASSERT_NE(box, nullptr);
     const std::wstring text = MessageBoxText(box);
-    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (64-bit)");
+    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (" PIXELGRAM_BITS_TEXT ")");
     EXPECT_EQ(browser.Opened(), "");
     PressButton(box, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !browser.Opened().empty(); }));
@@ -252,31 +253,58 @@ TEST(PixelgramInNotepadPlusPlus, ClosesCleanlyWhilePixelgramsWindowsAreOpen) {
     }
 }
 
+// The editor checks a plugin's machine type before it loads it: the package of the other width
+// (the x86 one in the 64-bit editor, the x64 one in the 32-bit editor) brings the editor's own
+// question, naming its width, and No keeps the file and lets the editor start without it.
+TEST(PixelgramInNotepadPlusPlus, ThePackageOfTheOtherWidthIsRefusedWithTheEditorsQuestion) {
+    if (std::getenv("PIXELGRAM_EDITOR_OTHER_WIDTH_TEMPLATE") == nullptr) {
+        const char* why = std::getenv("PIXELGRAM_EDITOR_OTHER_WIDTH_MISSING");
+        GTEST_SKIP() << (why != nullptr ? why : "no package of the other width");
+    }
+    TEditor npp({.OtherWidthPackage = true, .WaitForReady = false});
+    const std::string dll = npp.File("plugins/Pixelgram/Pixelgram.dll");
+    HWND box = WaitForMessageBox(npp, hostdriver::WinePath(dll), 60000);
+    ASSERT_NE(box, nullptr) << "no question about the plugin";
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_EQ(text.substr(0, text.find(L"\n")), L"Cannot load " PIXELGRAM_BITS_TEXT L" plugin.");
+    EXPECT_NE(text.find(L"Pixelgram.dll is not compatible with the current version of Notepad++."),
+              std::wstring::npos);
+    PressButton(box, IDNO);
+    ASSERT_TRUE(npp.WaitUntilReady()) << "the editor did not come up after the question";
+    EXPECT_EQ(npp.PixelgramCommand("&About..."), 0);  // no Pixelgram in its menu
+    EXPECT_FALSE(pixelgram::ReadFileBytes(hostdriver::WinePath(dll)).empty());
+    const std::optional<DWORD> code = npp.Close(kExitWait);
+    ASSERT_TRUE(code) << "the editor did not exit within 5 s";
+    EXPECT_EQ(*code, 0u);
+}
+
+struct TOutsideSearch {
+    RECT client;
+    std::vector<std::string> outside;
+};
+
+// A child window enumeration callback: a named function, since on 32-bit Windows it must be
+// __stdcall, which a lambda cannot become.
+BOOL CALLBACK NoteIfOutside(HWND control, LPARAM context) {
+    auto& s = *reinterpret_cast<TOutsideSearch*>(context);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    if (IsWindowVisible(control) && (rect.left < s.client.left || rect.top < s.client.top ||
+                                     rect.right > s.client.right || rect.bottom > s.client.bottom))
+        s.outside.push_back(std::to_string(GetDlgCtrlID(control)) + " at " +
+                            std::to_string(rect.left - s.client.left) + "," +
+                            std::to_string(rect.top - s.client.top) + "-" +
+                            std::to_string(rect.right - s.client.left) + "," +
+                            std::to_string(rect.bottom - s.client.top));
+    return TRUE;
+}
+
 // The visible controls of the dialog that stick out of its client area, with where they are.
 std::vector<std::string> ControlsOutside(HWND dialog) {
-    struct Search {
-        RECT client;
-        std::vector<std::string> outside;
-    } search{};
+    TOutsideSearch search{};
     GetClientRect(dialog, &search.client);
     MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&search.client), 2);
-    EnumChildWindows(
-        dialog,
-        [](HWND control, LPARAM context) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(context);
-            RECT rect{};
-            GetWindowRect(control, &rect);
-            if (IsWindowVisible(control) &&
-                (rect.left < s.client.left || rect.top < s.client.top ||
-                 rect.right > s.client.right || rect.bottom > s.client.bottom))
-                s.outside.push_back(std::to_string(GetDlgCtrlID(control)) + " at " +
-                                    std::to_string(rect.left - s.client.left) + "," +
-                                    std::to_string(rect.top - s.client.top) + "-" +
-                                    std::to_string(rect.right - s.client.left) + "," +
-                                    std::to_string(rect.bottom - s.client.top));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(dialog, NoteIfOutside, reinterpret_cast<LPARAM>(&search));
     return search.outside;
 }
 
