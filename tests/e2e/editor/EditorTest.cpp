@@ -2,7 +2,8 @@
 // menu and toolbar button in light and dark mode, the selection as the real editing component
 // hands it out, the messages for selections it cannot use, saving, copying and the preview
 // window, the about box, the editor closed while Pixelgram's windows are open, the dialog's
-// layout at a higher display resolution, and the package of the other width refused.
+// layout at a higher display resolution, the largest pictures, and the package of the other
+// width refused.
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,101 @@ TEST(PixelgramInNotepadPlusPlus, SavesCopiesAndOpensThePreviewWindow) {
     PostMessageW(preview, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitForClose(preview));
     EXPECT_TRUE(CloseDialog(dialog));
+}
+
+// The largest pictures: a version 40 symbol at dot size 100 is 18,500 pixels square, a bitmap
+// of 1.37 GB. The 64-bit editor saves it as BMP and copies it; the 32-bit one, with 2 GB of
+// address space in all, may refuse either, but only with the too-large message, leaving no
+// file and the clipboard as it was. PNG and SVG need no bitmap and save at every size, 37,700
+// pixels square with a quiet zone of 100 as well. The editor carries on and closes cleanly.
+TEST(PixelgramInNotepadPlusPlus, TheLargestPicturesSaveOrAreRefusedAndTheEditorCarriesOn) {
+    const bool in64Bits = sizeof(void*) == 8;  // this test is built for its editor's width
+    const TScratchFolder folder("editor-largest");
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", std::string(2300, 'a')));
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    HWND dialog = npp.OpenQrDialog();
+    ASSERT_NE(dialog, nullptr);
+    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 1);  // M: 2,300 bytes need version 40
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"185x185 (177x177)"),
+              L"185x185 (177x177)");
+    TypeText(dialog, IDC_EDTSCALETOSAVE, L"100");
+    const std::wstring tooLarge = L"The picture is too large: 18500 x 18500 pixels";
+    // A file is written beside its name and appears under it only when complete.
+    const auto has = [&](const std::string& name) {
+        const std::vector<std::string> entries = folder.Entries();
+        return std::find(entries.begin(), entries.end(), name) != entries.end();
+    };
+
+    // Either the whole file or the message.
+    ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows("large.bmp")).Closed);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = npp.WaitForWindow(L"Pixelgram", true, 0);
+            return box != nullptr || has("large.bmp");
+        },
+        120000));
+    std::printf("18,500 pixels square: the BMP file %s", box != nullptr ? "refused" : "saved");
+    if (box != nullptr) {
+        EXPECT_FALSE(in64Bits) << "the 64-bit editor refused the BMP file";
+        EXPECT_NE(MessageBoxText(box).find(tooLarge), std::wstring::npos);
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitForClose(box));
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+    } else {
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"large.bmp"});
+        HANDLE file = CreateFileW(folder.Windows("large.bmp").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        LARGE_INTEGER size{};
+        GetFileSizeEx(file, &size);
+        CloseHandle(file);
+        EXPECT_EQ(size.QuadPart, 54 + 55500LL * 18500);  // 24-bit rows of 55,500 bytes
+        ASSERT_TRUE(RunShell("rm -f '" + folder.Unix("large.bmp") + "'"));
+    }
+
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    CloseClipboard();
+    PostMessageW(GetDlgItem(dialog, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = npp.WaitForWindow(L"Pixelgram", true, 0);
+            return box != nullptr || IsClipboardFormatAvailable(CF_DIB);
+        },
+        120000));
+    std::printf(", the copy %s\n", box != nullptr ? "refused" : "made");
+    if (box != nullptr) {
+        EXPECT_FALSE(in64Bits) << "the 64-bit editor refused to copy";
+        EXPECT_NE(MessageBoxText(box).find(tooLarge), std::wstring::npos);
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitForClose(box));
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    }
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();  // the copy's memory back
+    CloseClipboard();
+
+    // Quiet zone 100: 377 modules, 37,700 pixels square, streamed into both files.
+    TypeText(dialog, IDC_EDTQUIETZONE, L"100");
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"377x377 (177x177)"),
+              L"377x377 (177x177)");
+    ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows("largest.png")).Closed);
+    ASSERT_TRUE(WaitUntil([&] { return has("largest.png"); }, 120000));
+    const std::string png = ReadFileBytes(folder.Windows("largest.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(12, 12), std::string("IHDR\0\0\x93\x44\0\0\x93\x44", 12));
+    ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows("largest.svg")).Closed);
+    ASSERT_TRUE(WaitUntil([&] { return has("largest.svg"); }, 120000));
+    EXPECT_NE(ReadFileBytes(folder.Windows("largest.svg")).find("width=\"37700\" height=\"37700\""),
+              std::string::npos);
+    EXPECT_EQ(npp.WaitForWindow(L"Pixelgram", true, 0), nullptr);  // no message on the way
+
+    EXPECT_TRUE(CloseDialog(dialog));
+    const std::optional<DWORD> code = npp.Close(kExitWait);
+    ASSERT_TRUE(code) << "the editor did not exit within 5 s";
+    EXPECT_EQ(*code, 0u);
 }
 
 TEST(PixelgramInNotepadPlusPlus, AboutBoxShowsTheVersionAndOkOpensTheHomePage) {
