@@ -12,6 +12,22 @@ pixelgram_wine_env() {
   # No Mono or Gecko download prompts: nothing here needs them.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
+# A new prefix holds a copy of every Wine DLL, 64-bit in system32 and 32-bit in syswow64:
+# 1.3 GB, and each test width makes several prefixes. The copies that are the installed files
+# byte for byte become links to them, which leaves about 100 MB.
+pixelgram_wine_share_dlls() { # prefix
+  local windows="$1/drive_c/windows" pair dir lib file name
+  for pair in system32:/usr/lib/x86_64-linux-gnu/wine/x86_64-windows \
+              syswow64:/usr/lib/i386-linux-gnu/wine/i386-windows; do
+    dir="$windows/${pair%%:*}" lib=${pair#*:}
+    [ -d "$dir" ] && [ -d "$lib" ] || continue
+    for file in "$dir"/*; do
+      name=${file##*/}
+      [ -f "$file" ] && [ ! -L "$file" ] && [ -f "$lib/$name" ] && cmp -s "$file" "$lib/$name" &&
+        ln -sf "$lib/$name" "$file"
+    done
+  done
+}
 pixelgram_wine_prefix() {
   pixelgram_wine_env "$1"
   mkdir -p "$(dirname "$1")"
@@ -36,6 +52,10 @@ pixelgram_wine_prefix() {
           /d "$2" /f >/dev/null 2>&1
       fi
       "$pixelgram_wineserver" -w
+    fi
+    # Prefixes made before their DLLs were shared are shared once.
+    if [ -f "$1/drive_c/windows/system32/kernel32.dll" ] && [ ! -L "$1/drive_c/windows/system32/kernel32.dll" ]; then
+      pixelgram_wine_share_dlls "$1"
     fi
   ) 9>"$1.lock"
 }
