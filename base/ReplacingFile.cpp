@@ -1,7 +1,5 @@
 #include "ReplacingFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -9,21 +7,8 @@ namespace {
 
 // How many random names are tried beside the target before giving up.
 constexpr int kTemporaryNameAttempts = 100;
-
-// A name beside the target that no file has yet, so opening it never truncates someone
-// else's file; empty when every name tried is taken.
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::error_code error;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        auto name = target.filename();
-        name += ".part-" + std::to_string(random() % 1000000000u);
-        std::filesystem::path candidate = target.parent_path() / name;
-        if (!std::filesystem::exists(candidate, error)) return candidate;
-    }
-    return {};
-}
+// What is gathered before it is written.
+constexpr size_t kBufferSize = 64 * 1024;
 
 // The name with U+0000 and every surrogate without its partner as U+FFFD. A name that this
 // changes cannot be used: U+0000 would end it early, so the file would land under another
@@ -45,62 +30,92 @@ std::u16string WithUnnameableReplaced(std::u16string_view name) {
     return out;
 }
 
-std::u16string AsciiToUtf16(const char* text) {
-    // System error texts from strerror; anything outside ASCII is shown as "?".
-    std::u16string out;
-    for (const char* p = text; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        out += c < 0x80 ? static_cast<char16_t>(c) : u'?';
-    }
-    return out;
+std::u16string Digits(unsigned number) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + number % 10));
+        number /= 10;
+    } while (number != 0);
+    return digits;
 }
 
 }  // namespace
 
-TReplacingFile::TReplacingFile(const std::u16string& fileName)
-    : fileName_(WithUnnameableReplaced(fileName)) {
-    // Refused before the name reaches the file system, which would cut it or throw its own
-    // error; nothing has been created then.
-    if (fileName_ != fileName)
-        Fail(u"Cannot create the file", "the name holds a character no file name can hold");
-    final_ = std::filesystem::path(fileName);
-    temporary_ = TemporaryBeside(final_);
-    if (temporary_.empty())
-        Fail(u"Cannot create the file", "every temporary name tried beside it is taken");
-    errno = 0;
-    out_.open(temporary_, std::ios::binary | std::ios::trunc);
-    if (!out_) Fail(u"Cannot create the file");
+TReplacingFile::TReplacingFile(const std::u16string& fileName) : fileName_(fileName) {
+    // Refused before the name reaches the file system, which would cut it; nothing has been
+    // created then.
+    const std::u16string shown = WithUnnameableReplaced(fileName);
+    if (shown != fileName) {
+        fileName_ = shown;
+        Fail(u"Cannot create the file", u"the name holds a character no file name can hold");
+    }
+    // A new file under a name of its own beside the target, on the same volume: created only
+    // where no file has the name yet, so no one else's file is ever opened or emptied.
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary_ = fileName + u".part-" + Digits(random() % 1000000000u);
+        const TFileCallResult created = file_.CreateNew(temporary_);
+        if (created) {
+            buffer_.reserve(kBufferSize);
+            return;
+        }
+        if (created.outcome != TFileCallResult::NameTaken)
+            Fail(u"Cannot create the file", created.reason);
+    }
+    Fail(u"Cannot create the file", u"every temporary name tried beside it is taken");
 }
 
 TReplacingFile::~TReplacingFile() {
     if (committed_) return;
-    if (out_.is_open()) out_.close();
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+    file_.Close();
+    RemoveFile(temporary_);
 }
 
 void TReplacingFile::Write(const void* data, size_t size) {
-    errno = 0;
-    out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out_) Fail(u"Cannot write the file");
+    if (failed_) Fail(u"Cannot write the file", u"an earlier write failed");
+    if (size >= kBufferSize - buffer_.size()) {
+        WriteBuffered();
+        if (size >= kBufferSize) {
+            const TFileCallResult written = file_.Write(data, size);
+            if (!written) {
+                failed_ = true;
+                Fail(u"Cannot write the file", written.reason);
+            }
+            return;
+        }
+    }
+    const auto bytes = static_cast<const unsigned char*>(data);
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+}
+
+void TReplacingFile::WriteBuffered() {
+    if (buffer_.empty()) return;
+    const TFileCallResult written = file_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    if (!written) {
+        failed_ = true;
+        Fail(u"Cannot write the file", written.reason);
+    }
 }
 
 void TReplacingFile::Commit() {
-    errno = 0;
-    out_.flush();
-    out_.close();
-    if (out_.fail()) Fail(u"Cannot write the file");
-    std::error_code error;
-    std::filesystem::rename(temporary_, final_, error);
-    if (error) Fail(u"Cannot replace the file", error.message().c_str());
+    if (failed_) Fail(u"Cannot write the file", u"an earlier write failed");
+    WriteBuffered();
+    const TFileCallResult closed = file_.Close();
+    if (!closed) {
+        failed_ = true;
+        Fail(u"Cannot write the file", closed.reason);
+    }
+    const TFileCallResult moved = MoveReplacing(temporary_, fileName_);
+    if (!moved) Fail(u"Cannot replace the file", moved.reason);
     committed_ = true;
 }
 
-void TReplacingFile::Fail(const char16_t* what, const char* reason) {
-    if (!reason && errno != 0) reason = std::strerror(errno);
+void TReplacingFile::Fail(const char16_t* what, const std::u16string& reason) {
     std::u16string message = what;
     message += u" \"" + fileName_ + u"\"";
-    if (reason) message += u": " + AsciiToUtf16(reason);
+    if (!reason.empty()) message += u": " + reason;
     message += u".";
     throw EFileWriteError(message);
 }

@@ -4,11 +4,11 @@
 // stays as it was until the new one is whole.
 
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "Exception.h"
+#include "SystemFile.h"
 
 // A file could not be created, written or put in place.
 class EFileWriteError : public Exception {
@@ -20,23 +20,28 @@ public:
 class TReplacingFile {
 public:
     // Raises EFileWriteError, creating nothing, for a name holding U+0000 or an unpaired
-    // surrogate, or when no free temporary name is found beside it.
+    // surrogate; raises it too when the file beside the name cannot be created.
     explicit TReplacingFile(const std::u16string& fileName);
     ~TReplacingFile();  // removes the unfinished file unless Commit succeeded
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
+    // Raises EFileWriteError when the data cannot be written; every later call raises too.
     void Write(const void* data, size_t size);
-    // Flushes, closes and moves the finished file onto the final name.
+    // Writes what is buffered, closes and moves the finished file onto the final name.
     void Commit();
 
 private:
-    // Raises EFileWriteError naming the file; the reason defaults to errno's text.
-    [[noreturn]] void Fail(const char16_t* what, const char* reason = nullptr);
+    void WriteBuffered();
+    // Raises EFileWriteError naming the file, with the reason when there is one.
+    [[noreturn]] void Fail(const char16_t* what, const std::u16string& reason);
 
-    std::u16string fileName_;  // as messages show it
-    std::filesystem::path final_;
-    std::filesystem::path temporary_;
-    std::ofstream out_;
+    std::u16string fileName_;   // as given, and as messages show it
+    std::u16string temporary_;  // the unfinished file beside it
+    TSystemFile file_;
+    // Writers hand over pieces of a few bytes (PNG chunk headers, SVG path steps): gathered
+    // here, they reach the system in large writes.
+    std::vector<unsigned char> buffer_;
+    bool failed_ = false;
     bool committed_ = false;
 };

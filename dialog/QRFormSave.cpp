@@ -1,8 +1,8 @@
-// The QR dialog's output: saving the symbol as a BMP, EMF, JPEG, PNG or SVG file, copying it to
+// The QR dialog's output: saving the symbol as a file of any type in SaveFormats, copying it to
 // the clipboard, and the enlarged preview.
 #include "QRFormUnit.h"
 #include "QrPreviewForm.h"
-#include "SaveRules.h"
+#include "SaveFormats.h"
 #include "WideText.h"
 
 namespace {
@@ -41,79 +41,43 @@ bool ConfirmReplace(HWND owner, const std::u16string& fileName) {
 }  // namespace
 
 void TQrForm::BindOutputEvents() {
-    dlgSaveToFile.Filter = std::u16string(kSaveFilter);
-    btnSaveToFile.OnClick = [this](TControl& s) { btnSaveToFileClick(&s); };
-    btnCopy.OnClick = [this](TControl& s) { btnCopyClick(&s); };
-    pbPreview.OnClick = [this](TControl& s) { pbPreviewClick(&s); };
+    dlgSaveToFile.Filter = SaveFilter();
+    btnSaveToFile.OnClick = [this](TControl&) { SaveToFile(); };
+    btnCopy.OnClick = [this](TControl&) { CopyToClipboard(); };
+    pbPreview.OnClick = [this](TControl&) { OpenPreviewWindow(); };
 }
 
-TQROutputOptions TQrForm::OutputOptions() {
-    TQROutputOptions options;
-    options.DotSize = udScaleToSave.Position();
-    options.Background = clrbxBackground.Selected();
-    options.Foreground = clrbxForeground.Selected();
-    options.CornerThickness = udCornerThickness.Position();
-    const int position = cbbDrawingMode.ItemIndex() < 0 ? 0 : cbbDrawingMode.ItemIndex();
-    options.Mode = static_cast<TQRDrawMode>(position / 2);
-    return options;
-}
-
-void TQrForm::btnSaveToFileClick(const void*) {
-    if (!Generator) return;
+void TQrForm::SaveToFile() {
+    if (!generator_) return;
     HWND owner = ActiveOr(Handle());
-    dlgSaveToFile.FilterIndex = SaveFilterIndex;
+    dlgSaveToFile.InitialDir = choices_.SaveFolder;
+    dlgSaveToFile.FilterIndex = choices_.SaveFilterIndex;
     const bool chosen = dlgSaveToFile.Execute(owner);
-    SaveFilterIndex = dlgSaveToFile.FilterIndex;
+    choices_.SaveFilterIndex = dlgSaveToFile.FilterIndex;
     if (!chosen) return;
     // Where the next opening of the QR dialog starts saving.
-    dlgSaveToFile.InitialDir = FolderOf(dlgSaveToFile.FileName);
+    choices_.SaveFolder = FolderOf(dlgSaveToFile.FileName);
 
-    std::u16string extension = FileExtension(dlgSaveToFile.FileName);
-    if (extension.empty()) {
-        extension = ExtensionForFilterIndex(dlgSaveToFile.FilterIndex);
+    if (FileExtension(dlgSaveToFile.FileName).empty()) {
+        const std::u16string extension = ExtensionForFilterIndex(dlgSaveToFile.FilterIndex);
         const std::u16string named = dlgSaveToFile.FileName + extension;
         // The save dialog asked only about the name as typed.
         if (!extension.empty() && FileExists(named) && !ConfirmReplace(owner, named)) return;
         dlgSaveToFile.FileName = named;
     }
     const std::u16string& fileName = dlgSaveToFile.FileName;
-    const TQROutputOptions options = OutputOptions();
-    const TGeneratorGrid grid(*Generator);
-    switch (FormatOfExtension(extension, kSaveFilter)) {
-        case TSaveFormat::sfBmp:
-            SaveQRCodeAsBmp(fileName, grid, options);
-            break;
-        case TSaveFormat::sfJpeg:
-            SaveQRCodeAsJpeg(fileName, grid, options);
-            break;
-        case TSaveFormat::sfPng:
-            SaveQRCodeAsPng(fileName, grid, options);
-            break;
-        case TSaveFormat::sfSvg:
-            SaveQRCodeAsSvg(fileName, grid, options);
-            break;
-        case TSaveFormat::sfEmf: {
-            const auto report = [owner](const std::u16string& text, const std::u16string& caption) {
-                MessageBoxW(owner, Wide(text), Wide(caption), MB_ICONERROR);
-            };
-            if (!SaveQRCodeAsEmf(fileName, grid, options, report)) return;
-            break;
-        }
-        case TSaveFormat::sfNone:
-            // Nothing is written, and the user is told rather than left believing it was.
-            throw EUnsupportedFileType(fileName);
-    }
+    SaveQRCodeAs(fileName, TGeneratorGrid(*generator_), choices_.OutputOptions());
     // Only a file that was written is shown as the last saved one.
     edtFileName.SetText(fileName);
 }
 
-void TQrForm::btnCopyClick(const void*) {
-    if (!Generator) return;
-    CopyQRCodeToClipboard(TGeneratorGrid(*Generator), OutputOptions(), Handle());
+void TQrForm::CopyToClipboard() {
+    if (!generator_) return;
+    CopyQRCodeToClipboard(TGeneratorGrid(*generator_), choices_.OutputOptions(), Handle());
 }
 
-void TQrForm::pbPreviewClick(const void*) {
-    if (!Generator) return;
+void TQrForm::OpenPreviewWindow() {
+    if (!generator_) return;
     const std::unique_ptr<TQrPreviewForm> preview = TForm::Create<TQrPreviewForm>(*this);
     preview->ShowModal();
 }

@@ -5,13 +5,11 @@
 #include <cstdio>
 
 #include "DrawQRCode.h"
+#include "EncoderRegistry.h"
 #include "GdiCanvas.h"
 #include "PixelLayout.h"
 #include "QRFormResources.h"
-#include "QR_URL.h"
-#include "QR_Win1251.h"
 #include "Readability.h"
-#include "SaveRules.h"
 #include "ScopeExit.h"
 #include "WideText.h"
 #include "WinGuards.h"
@@ -28,33 +26,16 @@ constexpr int kMetricsHeight = 13;
 constexpr int kColorsHeight = 61;
 constexpr int kBevelHeight = 9;
 constexpr int kLayoutColorsTop = 202;  // where the layout puts the colour panel
-constexpr int kDefaultQuietZone = 4;
 // The warning's text: a dark red that reads well on the dialog's face colour.
 constexpr COLORREF kWarningColor = RGB(176, 0, 0);
 
-constexpr const char16_t* kEncodings[] = {
-    u"Auto",           u"Numeric",      u"Alphanumeric", u"ISO-8859-1", u"UTF-8 without BOM",
-    u"UTF-8 with BOM", u"URL encoding", u"Windows-1251",
-};
-constexpr const char16_t* kLevels[] = {
-    u"L ~7% correction",
-    u"M ~15% correction",
-    u"Q ~25% correction",
-    u"H ~30% correction",
-};
-constexpr const char16_t* kDrawingModes[] = {
-    u"Bitmap proportional",
-    u"Bitmap non-proportional",
-    u"Vector: rectangles proportional",
-    u"Vector: rectangles non-proportional",
-    u"Vector: region proportional",
-    u"Vector: region non-proportional",
-};
-// The encoding list's two groups, each headed above its first entry.
-constexpr int kDefaultGroup = 0;
-constexpr int kExtendedGroup = 6;
-
-bool HasHeading(int index) { return index == kDefaultGroup || index == kExtendedGroup; }
+// The encoding list's two groups, each headed above its first entry: the encodings of the
+// base encoder, then those with an encoder class of their own.
+bool HasHeading(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= kEncodings.size()) return false;
+    const bool extended = kEncodings[static_cast<size_t>(index)].Class != nullptr;
+    return index == 0 || (extended && kEncodings[static_cast<size_t>(index) - 1].Class == nullptr);
+}
 
 // The quiet zone as typed: a decimal 32-bit integer, else the default.
 int32_t ReadQuietZone(const std::u16string& text) {
@@ -62,7 +43,7 @@ int32_t ReadQuietZone(const std::u16string& text) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        return kDefaultQuietZone;
+        return TQrChoices().QuietZone;
     }
     return value;
 }
@@ -83,20 +64,6 @@ void Quietly(C& control, F&& change) {
     change();
 }
 
-template <class C>
-void SelectFirstQuietly(C& list) {
-    Quietly(list, [&list] { list.SetItemIndex(0); });
-}
-
-// A folder the user could have chosen: a full path to a folder that exists.
-bool IsExistingFolder(const std::u16string& path) {
-    const bool drive = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
-    const bool network = path.rfind(u"\\\\", 0) == 0;
-    if (!drive && !network) return false;
-    const DWORD attributes = GetFileAttributesW(Wide(path));
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 }  // namespace
 
 std::u16string SymbolSizeText(const TQRCodeGenerator& generator) {
@@ -112,18 +79,22 @@ TQrForm::TQrForm(TNppPlugin* plugin)
       cmbEncoding(Bind<TComboBox>(IDC_CMBENCODING)),
       lblQuietZone(Bind<TLabel>(IDC_LBLQUIETZONE)),
       edtQuietZone(Bind<TEdit>(IDC_EDTQUIETZONE)),
-      udQuietZone(Bind<TUpDown>(IDC_UDQUIETZONE, edtQuietZone, 0, 100, 4)),
+      udQuietZone(Bind<TUpDown>(IDC_UDQUIETZONE, edtQuietZone, kQuietZoneRange.Min,
+                                kQuietZoneRange.Max, choices_.QuietZone)),
       lblErrorCorrectionLevel(Bind<TLabel>(IDC_LBLERRORCORRECTIONLEVEL)),
       cbbErrorCorrectionLevel(Bind<TComboBox>(IDC_CBBERRORCORRECTIONLEVEL)),
       lblDrawingMode(Bind<TLabel>(IDC_LBLDRAWINGMODE)),
       cbbDrawingMode(Bind<TComboBox>(IDC_CBBDRAWINGMODE)),
       lblCorner(Bind<TLabel>(IDC_LBLCORNER)),
       edtCornerThickness(Bind<TEdit>(IDC_EDTCORNERTHICKNESS)),
-      udCornerThickness(Bind<TUpDown>(IDC_UDCORNERTHICKNESS, edtCornerThickness, 0, 100, 0)),
+      udCornerThickness(Bind<TUpDown>(IDC_UDCORNERTHICKNESS, edtCornerThickness,
+                                      kCornerThicknessRange.Min, kCornerThicknessRange.Max,
+                                      choices_.CornerThickness)),
       grpSaveToFile(Bind<TGroupBox>(IDC_GRPSAVETOFILE)),
       lblScaleToSave(Bind<TLabel>(IDC_LBLSCALETOSAVE)),
       edtScaleToSave(Bind<TEdit>(IDC_EDTSCALETOSAVE)),
-      udScaleToSave(Bind<TUpDown>(IDC_UDSCALETOSAVE, edtScaleToSave, 1, 100, 10)),
+      udScaleToSave(Bind<TUpDown>(IDC_UDSCALETOSAVE, edtScaleToSave, kDotSizeRange.Min,
+                                  kDotSizeRange.Max, choices_.DotSize)),
       edtFileName(Bind<TEdit>(IDC_EDTFILENAME)),
       btnSaveToFile(Bind<TButton>(IDC_BTNSAVETOFILE)),
       btnCopy(Bind<TButton>(IDC_BTNCOPY)),
@@ -149,38 +120,71 @@ TQrForm::TQrForm(TNppPlugin* plugin)
     clrbxForeground.SetItemHeight(std::max(ScalePixels(kColorItemHeight), lineHeight));
     ArrangePages();
 
-    // The lists' entries and the colour boxes' defaults, as the layout gives them.
-    cmbEncoding.OnMeasureItem = [this](TComboBox& c, int i, int& h) {
-        cmbEncodingMeasureItem(c, i, h);
-    };
-    cmbEncoding.OnDrawItem = [this](TComboBox& c, int i, const RECT& r, UINT s, TItemPainter& p) {
-        cmbEncodingDrawItem(c, i, r, s, p);
-    };
-    for (const char16_t* item : kEncodings) cmbEncoding.AddItem(item);
-    for (const char16_t* item : kLevels) cbbErrorCorrectionLevel.AddItem(item);
-    for (const char16_t* item : kDrawingModes) cbbDrawingMode.AddItem(item);
-    clrbxBackground.SetSelected(RGB(255, 255, 255));
-    clrbxForeground.SetSelected(RGB(0, 0, 0));
-
-    // Events, as the layout binds them.
-    cmbEncoding.OnChange = [this](TControl& s) { cmbEncodingChange(&s); };
-    edtQuietZone.OnChange = [this](TControl& s) { cmbEncodingChange(&s); };
-    cbbErrorCorrectionLevel.OnChange = [this](TControl& s) { cmbEncodingChange(&s); };
-    cbbDrawingMode.OnChange = [this](TControl& s) { cbbDrawingModeChange(&s); };
-    edtCornerThickness.OnChange = [this](TControl& s) { clrbxBackgroundChange(&s); };
-    clrbxBackground.OnChange = [this](TControl& s) { clrbxBackgroundChange(&s); };
-    clrbxForeground.OnChange = [this](TControl& s) { clrbxBackgroundChange(&s); };
-    pgcQRDetails.OnChange = [this](TControl& s) { pgcQRDetailsChange(&s); };
-    pbPreview.OnPaint = [this](TPaintBox& s, HDC dc) { pbPreviewPaint(s, dc); };
-    pbPreview.OnMouseEnter = [this](TControl& s) { pbPreviewMouseEnter(&s); };
-    pbPreview.OnMouseLeave = [this](TControl& s) { pbPreviewMouseLeave(&s); };
-    KeyPreview = true;
-    OnKeyDown = [this](TForm& s, WORD& key, unsigned shift) { FormKeyDown(s, key, shift); };
-    OnCreate = [this](TForm& s) { FormCreate(s); };
+    // The events first: the encoding list measures its entries as they are added.
+    BindEvents();
     BindOutputEvents();
+    // The lists' entries, from the tables the choices are made from.
+    for (const TEncodingEntry& entry : kEncodings) cmbEncoding.AddItem(entry.Name);
+    for (std::u16string_view level : kLevelNames) cbbErrorCorrectionLevel.AddItem(level);
+    for (const TDrawingModeEntry& mode : kDrawingModes) cbbDrawingMode.AddItem(mode.Name);
 }
 
-TQrForm::~TQrForm() { FormDestroy(); }
+void TQrForm::BindEvents() {
+    // Every control writes its change into the choices, then the dialog shows what follows.
+    cmbEncoding.OnChange = [this](TControl&) {
+        choices_.Encoding = cmbEncoding.ItemIndex();
+        Encode();
+    };
+    edtQuietZone.OnChange = [this](TControl&) {
+        // A typed zone the generator cannot take is not kept: the last one stays.
+        const int32_t zone = ReadQuietZone(edtQuietZone.Text());
+        if (kQuietZoneRange.Holds(zone)) choices_.QuietZone = zone;
+        Encode();
+    };
+    cbbErrorCorrectionLevel.OnChange = [this](TControl&) {
+        choices_.ErrorCorrectionLevel = cbbErrorCorrectionLevel.ItemIndex();
+        Encode();
+    };
+    cbbDrawingMode.OnChange = [this](TControl&) {
+        choices_.SetDrawingMode(cbbDrawingMode.ItemIndex());
+        pbPreview.Invalidate();
+    };
+    edtCornerThickness.OnChange = [this](TControl&) {
+        choices_.CornerThickness = udCornerThickness.Position();
+        ChoicesChanged();
+    };
+    edtScaleToSave.OnChange = [this](TControl&) { choices_.DotSize = udScaleToSave.Position(); };
+    clrbxBackground.OnChange = [this](TControl&) {
+        choices_.Background = clrbxBackground.Selected();
+        ChoicesChanged();
+    };
+    clrbxForeground.OnChange = [this](TControl&) {
+        choices_.Foreground = clrbxForeground.Selected();
+        ChoicesChanged();
+    };
+    clrbxBackground.OnCustomColorsChange = [this](TControl&) {
+        choices_.BackgroundCustomColors = clrbxBackground.CustomColors();
+    };
+    clrbxForeground.OnCustomColorsChange = [this](TControl&) {
+        choices_.ForegroundCustomColors = clrbxForeground.CustomColors();
+    };
+    cmbEncoding.OnMeasureItem = [](TComboBox& control, int index, int& height) {
+        height = control.ItemHeight();
+        if (HasHeading(index)) height *= 2;
+    };
+    cmbEncoding.OnDrawItem = [this](TComboBox& c, int i, const RECT& r, UINT s, TItemPainter& p) {
+        DrawEncodingItem(c, i, r, s, p);
+    };
+    pgcQRDetails.OnChange = [this](TControl&) { UpdateEncodedData(); };
+    pbPreview.OnPaint = [this](TPaintBox& sender, HDC dc) { PaintSymbol(dc, sender.ClientRect()); };
+    pbPreview.OnMouseEnter = [this](TControl&) { PreviewMouseEnter(); };
+    pbPreview.OnMouseLeave = [this](TControl&) { PreviewMouseLeave(); };
+    KeyPreview = true;
+    OnKeyDown = [this](TForm&, WORD& key, unsigned shift) { FormKeyDown(key, shift); };
+    OnCreate = [this](TForm&) { FormCreate(); };
+}
+
+TQrForm::~TQrForm() { generator_.reset(); }
 
 void TQrForm::ArrangePages() {
     const int preview = pgcQRDetails.AddPage(u"&Preview");
@@ -227,9 +231,8 @@ void TQrForm::ArrangePages() {
     pgcQRDetails.SetActivePage(0);
 }
 
-void TQrForm::FormCreate(TForm&) {
-    AltKeySeen = false;
-    Generator.reset();
+void TQrForm::FormCreate() {
+    altKeySeen_ = false;
     for (TEdit* edit : {&edtQuietZone, &edtCornerThickness, &edtScaleToSave}) {
         const LONG_PTR style = GetWindowLongPtrA(edit->Handle(), GWL_STYLE);
         SetWindowLongPtrA(edit->Handle(), GWL_STYLE, style | ES_NUMBER);
@@ -243,39 +246,31 @@ void TQrForm::FormCreate(TForm&) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The encoding list was made owner-drawn with variable heights by its layout.
     cmbEncoding.SetItemHeight(cmbEncoding.ItemHeight());
-    SelectFirstQuietly(cmbEncoding);
-    SelectFirstQuietly(cbbErrorCorrectionLevel);
-    SelectFirstQuietly(cbbDrawingMode);
-    Generator = std::make_unique<TQRCodeGenerator>();
-    Generator->SetEncoderClass(TWin1251Encoder::kEncoding, &TWin1251Encoder::Create);
-    Generator->SetEncoderClass(TURLEncoder::kEncoding, &TURLEncoder::Create);
+    generator_ = std::make_unique<TQRCodeGenerator>();
+    RegisterEncoders(*generator_);
+    ShowChoices();
 }
-
-void TQrForm::FormDestroy() { Generator.reset(); }
 
 void TQrForm::ToggleDarkMode() {}
 
-void TQrForm::cmbEncodingChange(const void*) { UpdateQRCode(); }
-
-void TQrForm::UpdateQRCode() {
-    if (!Generator) return;
+void TQrForm::Encode() {
+    if (!generator_) return;
     auto finish = [this] {
         UpdateWarning();
         pbPreview.Repaint();
-        pgcQRDetailsChange(this);
+        UpdateEncodedData();
     };
     try {
         // A step that raises ends the update without applying it.
-        TScopeExit bracket([this] { Generator->EndUpdate(false); });
-        Generator->BeginUpdate();
-        Generator->SetData(SourceText);
-        Generator->SetEncoding(cmbEncoding.ItemIndex());
-        Generator->SetErrorCorrectionLevel(
-            static_cast<uint8_t>(cbbErrorCorrectionLevel.ItemIndex()));
-        Generator->SetQuietZone(ReadQuietZone(edtQuietZone.Text()));
+        TScopeExit bracket([this] { generator_->EndUpdate(false); });
+        generator_->BeginUpdate();
+        generator_->SetData(SourceText);
+        generator_->SetEncoding(choices_.Encoding);
+        generator_->SetErrorCorrectionLevel(static_cast<uint8_t>(choices_.ErrorCorrectionLevel));
+        generator_->SetQuietZone(choices_.QuietZone);
         bracket.Release();
-        Generator->EndUpdate(true);
-        lblQRMetrics.SetText(SymbolSizeText(*Generator));
+        generator_->EndUpdate(true);
+        lblQRMetrics.SetText(SymbolSizeText(*generator_));
     } catch (...) {
         finish();
         throw;
@@ -283,125 +278,74 @@ void TQrForm::UpdateQRCode() {
     finish();
 }
 
-void TQrForm::clrbxBackgroundChange(const void*) {
+void TQrForm::ChoicesChanged() {
     UpdateWarning();
     pbPreview.Invalidate();
 }
 
 void TQrForm::UpdateWarning() {
-    const int32_t quietZone = Generator ? Generator->QuietZone() : udQuietZone.Position();
     const std::u16string warning =
-        ReadabilityWarning(clrbxBackground.Selected(), clrbxForeground.Selected(), quietZone);
+        ReadabilityWarning(choices_.Background, choices_.Foreground, choices_.QuietZone);
     if (warning != lblWarning.Text()) lblWarning.SetText(warning);
 }
 
-void TQrForm::RestoreSettings(const TQrSettings& saved) {
-    const TQrSettings defaults;
-    const auto entry = [](const TComboBox& list, int value, int fallback) {
-        return value >= 0 && value < list.Count() ? value : fallback;
-    };
-    const auto position = [](const TUpDown& upDown, int value, int fallback) {
-        return value >= upDown.Min() && value <= upDown.Max() ? value : fallback;
-    };
-    Quietly(cmbEncoding, [&] {
-        cmbEncoding.SetItemIndex(entry(cmbEncoding, saved.Encoding, defaults.Encoding));
-    });
-    Quietly(edtQuietZone, [&] {
-        udQuietZone.SetPosition(position(udQuietZone, saved.QuietZone, defaults.QuietZone));
-    });
-    Quietly(cbbErrorCorrectionLevel, [&] {
-        cbbErrorCorrectionLevel.SetItemIndex(entry(
-            cbbErrorCorrectionLevel, saved.ErrorCorrectionLevel, defaults.ErrorCorrectionLevel));
-    });
-    Quietly(cbbDrawingMode, [&] {
-        cbbDrawingMode.SetItemIndex(entry(cbbDrawingMode, saved.DrawingMode, defaults.DrawingMode));
-    });
-    Quietly(edtCornerThickness, [&] {
-        udCornerThickness.SetPosition(
-            position(udCornerThickness, saved.CornerThickness, defaults.CornerThickness));
-    });
-    udScaleToSave.SetPosition(position(udScaleToSave, saved.DotSize, defaults.DotSize));
-    clrbxBackground.SetSelected(saved.Background);
-    clrbxBackground.SetCustomColors(saved.BackgroundCustomColors);
-    clrbxForeground.SetSelected(saved.Foreground);
-    clrbxForeground.SetCustomColors(saved.ForegroundCustomColors);
-
-    // As after the user's own choices: the drawing mode proposes its file type, then the type
-    // last chosen in the save dialog takes over.
-    cbbDrawingModeChange(this);
-    if (saved.SaveFilterIndex >= 1 && saved.SaveFilterIndex <= SaveFilterCount()) {
-        SaveFilterIndex = saved.SaveFilterIndex;
-    }
-    dlgSaveToFile.InitialDir = IsExistingFolder(saved.SaveFolder) ? saved.SaveFolder : u"";
-    // Whether the size fits the screen is for the preview window to judge when it opens.
-    const bool sized = saved.PreviewWidth > 0 && saved.PreviewHeight > 0;
-    PreviewSize = sized ? SIZE{saved.PreviewWidth, saved.PreviewHeight} : SIZE{0, 0};
-    PreviewMaximized = saved.PreviewMaximized;
-    clrbxBackgroundChange(this);
+void TQrForm::Restore(const TQrChoices& choices) {
+    choices_ = choices;
+    ShowChoices();
 }
 
-TQrSettings TQrForm::Settings() {
-    TQrSettings settings;
-    settings.Encoding = cmbEncoding.ItemIndex();
-    // The zone the symbol has: a typed value the generator refused is not kept.
-    settings.QuietZone = Generator ? Generator->QuietZone() : udQuietZone.Position();
-    settings.ErrorCorrectionLevel = cbbErrorCorrectionLevel.ItemIndex();
-    settings.DrawingMode = cbbDrawingMode.ItemIndex();
-    settings.CornerThickness = udCornerThickness.Position();
-    settings.Background = clrbxBackground.Selected();
-    settings.Foreground = clrbxForeground.Selected();
-    settings.BackgroundCustomColors = clrbxBackground.CustomColors();
-    settings.ForegroundCustomColors = clrbxForeground.CustomColors();
-    settings.DotSize = udScaleToSave.Position();
-    settings.SaveFolder = dlgSaveToFile.InitialDir;
-    settings.SaveFilterIndex = SaveFilterIndex;
-    settings.PreviewWidth = PreviewSize.cx;
-    settings.PreviewHeight = PreviewSize.cy;
-    settings.PreviewMaximized = PreviewMaximized;
-    return settings;
+void TQrForm::ShowChoices() {
+    Quietly(cmbEncoding, [&] { cmbEncoding.SetItemIndex(choices_.Encoding); });
+    Quietly(edtQuietZone, [&] { udQuietZone.SetPosition(choices_.QuietZone); });
+    Quietly(cbbErrorCorrectionLevel,
+            [&] { cbbErrorCorrectionLevel.SetItemIndex(choices_.ErrorCorrectionLevel); });
+    Quietly(cbbDrawingMode, [&] { cbbDrawingMode.SetItemIndex(choices_.DrawingMode()); });
+    Quietly(edtCornerThickness, [&] { udCornerThickness.SetPosition(choices_.CornerThickness); });
+    Quietly(edtScaleToSave, [&] { udScaleToSave.SetPosition(choices_.DotSize); });
+    Quietly(clrbxBackground, [&] {
+        clrbxBackground.SetSelected(choices_.Background);
+        clrbxBackground.SetCustomColors(choices_.BackgroundCustomColors);
+    });
+    Quietly(clrbxForeground, [&] {
+        clrbxForeground.SetSelected(choices_.Foreground);
+        clrbxForeground.SetCustomColors(choices_.ForegroundCustomColors);
+    });
+    ChoicesChanged();
 }
 
-void TQrForm::cbbDrawingModeChange(const void*) {
-    SaveFilterIndex = cbbDrawingMode.ItemIndex() / 2 != 0 ? 2 : 1;
-    pbPreview.Invalidate();
+void TQrForm::RememberPreviewWindow(SIZE size, bool maximized) {
+    choices_.PreviewWidth = size.cx;
+    choices_.PreviewHeight = size.cy;
+    choices_.PreviewMaximized = maximized;
 }
 
-void TQrForm::pgcQRDetailsChange(const void*) {
-    mmoEncodedData.SetLines(Generator ? Generator->EncodedText() : std::u16string());
+void TQrForm::UpdateEncodedData() {
+    mmoEncodedData.SetLines(generator_ ? generator_->EncodedText() : std::u16string());
 }
 
-void TQrForm::pbPreviewPaint(TPaintBox& sender, HDC dc) {
-    if (!Generator) return;
+void TQrForm::PaintSymbol(HDC dc, const RECT& area) const {
+    if (!generator_) return;
     TGdiCanvas canvas(dc);
-    canvas.SetPenColor(clrbxForeground.Selected());
-    canvas.SetBrushColor(clrbxBackground.Selected());
-    const int position = cbbDrawingMode.ItemIndex() < 0 ? 0 : cbbDrawingMode.ItemIndex();
-    const auto kind = static_cast<TQRDrawMode>(position / 2);
-    const bool proportional = 1 - position % 2 != 0;
-    const RECT client = sender.ClientRect();
-    DrawQRCode(canvas, TRect{client.left, client.top, client.right, client.bottom}, *Generator,
-               udCornerThickness.Position(), kind, proportional);
+    canvas.SetPenColor(choices_.Foreground);
+    canvas.SetBrushColor(choices_.Background);
+    DrawQRCode(canvas, TRect{area.left, area.top, area.right, area.bottom}, *generator_,
+               choices_.CornerThickness, choices_.DrawingKind, choices_.Proportional);
 }
 
-void TQrForm::pbPreviewMouseEnter(const void*) {
+void TQrForm::PreviewMouseEnter() {
     pbPreview.SetCursor(LoadCursorW(nullptr, IDC_HAND));
     pbPreview.SetHint(u"Open in new window");
     pbPreview.SetShowHint(true);
 }
 
-void TQrForm::pbPreviewMouseLeave(const void*) {
+void TQrForm::PreviewMouseLeave() {
     pbPreview.SetCursor(nullptr);
     pbPreview.SetHint(u"");
     pbPreview.SetShowHint(false);
 }
 
-void TQrForm::cmbEncodingMeasureItem(TComboBox& control, int index, int& height) {
-    height = control.ItemHeight();
-    if (HasHeading(index)) height *= 2;
-}
-
-void TQrForm::cmbEncodingDrawItem(TComboBox& control, int index, const RECT& rect, UINT state,
-                                  TItemPainter& painter) {
+void TQrForm::DrawEncodingItem(TComboBox& control, int index, const RECT& rect, UINT state,
+                               TItemPainter& painter) {
     const bool heading = HasHeading(index) && (state & ODS_COMBOBOXEDIT) == 0;
     RECT entry = rect;
     RECT head = rect;
@@ -422,7 +366,7 @@ void TQrForm::cmbEncodingDrawItem(TComboBox& control, int index, const RECT& rec
             TItemPainter title(painter.Dc, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_GRAYTEXT));
             title.Fill(head);
             const TSelection select(painter.Dc, font.get());
-            const std::u16string caption = index == kDefaultGroup ? u"Default" : u"Extended";
+            const std::u16string caption = index == 0 ? u"Default" : u"Extended";
             title.TextOut((head.left + head.right - title.TextWidth(caption)) / 2, head.top,
                           caption);
         }
@@ -442,11 +386,11 @@ void TQrForm::InvalidateAll(HWND window) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
-void TQrForm::FormKeyDown(TForm&, WORD& key, unsigned shift) {
-    if (!AltKeySeen && (shift & ssAlt) != 0) {
+void TQrForm::FormKeyDown(WORD& key, unsigned shift) {
+    if (!altKeySeen_ && (shift & ssAlt) != 0) {
         // The first Alt shows the access keys' underlines: everything is drawn again once.
         InvalidateAll(Handle());
-        AltKeySeen = true;
+        altKeySeen_ = true;
     }
     // Escape in an open drop-down list only closes the list.
     if (key == VK_ESCAPE && !AnyListDroppedDown()) Close();

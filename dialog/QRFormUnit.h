@@ -2,8 +2,9 @@
 // The QR dialog: encodes the text it is given with the chosen encoding, quiet zone and
 // error-correction level, and shows the symbol at once in the chosen drawing mode, corner
 // thickness and colours, with its size in modules, the text actually encoded and a warning
-// when the symbol would be hard to read. It starts from the layout's defaults or from the
-// choices it is given to restore, and hands its choices back for the next opening.
+// when the symbol would be hard to read. Its controls write every change into its choices
+// (TQrChoices), and everything it shows, saves or hands on is read from there; the controls
+// and their handlers are its own.
 
 #include <memory>
 #include <string>
@@ -14,8 +15,7 @@
 #include "PageControl.h"
 #include "PaintBox.h"
 #include "QRCodeGenerator.h"
-#include "QROutput.h"
-#include "QrSettings.h"
+#include "QrChoices.h"
 #include "SaveDialog.h"
 #include "StdCtrls.h"
 #include "UpDown.h"
@@ -30,17 +30,58 @@ public:
     explicit TQrForm(TNppPlugin* plugin);
     ~TQrForm() override;
 
-    // The text to encode; set before the first cmbEncodingChange.
+    // The text to encode; set before the first Encode.
     std::u16string SourceText;
-    // Created by FormCreate, released with the form.
-    std::unique_ptr<TQRCodeGenerator> Generator;
-    bool AltKeySeen = false;
-    // The save dialog's proposed file type: 1 bitmap, 2 metafile (follows the drawing mode).
-    int SaveFilterIndex = 1;
-    // The preview window's frame size when not maximized (0 x 0 as designed), and whether it
-    // was maximized: kept from one preview window to the next.
-    SIZE PreviewSize{0, 0};
-    bool PreviewMaximized = false;
+
+    // The choices as they are now: to restore at the next opening.
+    const TQrChoices& Choices() const { return choices_; }
+    // Takes choices (as ReadQrSettings or Choices give them: each in its range) and puts them
+    // into the controls as a user would make them. The next Encode encodes with them.
+    void Restore(const TQrChoices& choices);
+    // Encodes the text with the chosen encoding, level and quiet zone and shows the symbol.
+    // Raises EQRMatrixTooLarge when the text does not fit; the last symbol then stays.
+    void Encode();
+    // The symbol; null only once the dialog is going.
+    TQRCodeGenerator* Generator() const { return generator_.get(); }
+    // Whether the access keys' underlines have been shown (the first Alt).
+    bool AltKeySeen() const { return altKeySeen_; }
+
+    // The commands the preview window offers too: the save dialog, the clipboard, and the
+    // symbol drawn into an area as the preview shows it.
+    void SaveToFile();
+    void CopyToClipboard();
+    void PaintSymbol(HDC dc, const RECT& area) const;
+    // The preview window's size and state, kept for the next one.
+    void RememberPreviewWindow(SIZE size, bool maximized);
+
+    void ToggleDarkMode() override;
+
+protected:
+    bool ControlKeyHook(HWND control, const MSG& msg) override;
+    INT_PTR FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+
+private:
+    void FormCreate();
+    void BindEvents();
+    void BindOutputEvents();
+    // Puts choices_ into the controls without running their handlers.
+    void ShowChoices();
+    void ChoicesChanged();
+    void UpdateWarning();
+    void UpdateEncodedData();
+    void ArrangePages();
+    void InvalidateAll(HWND window);
+    bool AnyListDroppedDown() const;
+    void FormKeyDown(WORD& key, unsigned shift);
+    void PreviewMouseEnter();
+    void PreviewMouseLeave();
+    void OpenPreviewWindow();
+    void DrawEncodingItem(TComboBox& control, int index, const RECT& rect, UINT state,
+                          TItemPainter& painter);
+
+    TQrChoices choices_;
+    std::unique_ptr<TQRCodeGenerator> generator_;
+    bool altKeySeen_ = false;
 
     TPageControl& pgcQRDetails;
     TLabel& lblEncoding;
@@ -73,46 +114,4 @@ public:
     TColorBox& clrbxForeground;
     TMemo& mmoEncodedData;
     TSaveDialog dlgSaveToFile;
-
-    // Event handlers, bound to the controls by the constructor. The save and copy buttons
-    // and the preview's click are bound by the output code (btnSaveToFile.OnClick, ...).
-    void FormCreate(TForm& sender);
-    void FormDestroy();
-    void cmbEncodingChange(const void* sender);
-    void clrbxBackgroundChange(const void* sender);
-    void cbbDrawingModeChange(const void* sender);
-    void pgcQRDetailsChange(const void* sender);
-    void pbPreviewPaint(TPaintBox& sender, HDC dc);
-    void pbPreviewMouseEnter(const void* sender);
-    void pbPreviewMouseLeave(const void* sender);
-    void cmbEncodingMeasureItem(TComboBox& control, int index, int& height);
-    void cmbEncodingDrawItem(TComboBox& control, int index, const RECT& rect, UINT state,
-                             TItemPainter& painter);
-    void FormKeyDown(TForm& sender, WORD& key, unsigned shift);
-    void ToggleDarkMode() override;
-    // Saving, copying and the enlarged preview (QRFormSave.cpp).
-    void btnSaveToFileClick(const void* sender);
-    void btnCopyClick(const void* sender);
-    void pbPreviewClick(const void* sender);
-    // What saving and copying draw: the dot size, corner, colours and drawing kind.
-    TQROutputOptions OutputOptions();
-
-    // Puts remembered choices into the controls as a user would make them, each value out of
-    // its control's range replaced by the default, and runs the drawing and colour handlers.
-    // The next cmbEncodingChange encodes with the restored encoding, level and quiet zone.
-    void RestoreSettings(const TQrSettings& settings);
-    // The choices as they are now, to restore at the next opening.
-    TQrSettings Settings();
-
-protected:
-    bool ControlKeyHook(HWND control, const MSG& msg) override;
-    INT_PTR FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
-
-private:
-    void UpdateQRCode();
-    void UpdateWarning();
-    void ArrangePages();
-    void InvalidateAll(HWND window);
-    bool AnyListDroppedDown() const;
-    void BindOutputEvents();
 };

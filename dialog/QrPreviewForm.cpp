@@ -17,14 +17,14 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     LayOutInPixels(IDD_QRPREVIEW);
     // The dialog owns the window: it stays above the dialog and goes with it.
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(qrForm.Handle()));
-    PreviewMenu.Add(u"&Save as...", [this] { QrForm.btnSaveToFileClick(&QrForm); });
-    PreviewMenu.Add(u"Copy to &clipboard", [this] { QrForm.btnCopyClick(&QrForm); });
+    PreviewMenu.Add(u"&Save as...", [this] { QrForm.SaveToFile(); });
+    PreviewMenu.Add(u"Copy to &clipboard", [this] { QrForm.CopyToClipboard(); });
     QRCodePreview.OnPaint = [this](TPaintBox& sender, HDC dc) { QRCodePreviewPaint(sender, dc); };
     OnCloseQuery = [this](TForm&, bool&) { SetModalResult(mrCancel); };
 
     // The caption names the symbol's size, read from the symbol itself.
-    if (QrForm.Generator) {
-        const std::u16string caption = Text() + u" " + SymbolSizeText(*QrForm.Generator);
+    if (QrForm.Generator() != nullptr) {
+        const std::u16string caption = Text() + u" " + SymbolSizeText(*QrForm.Generator());
         SetWindowTextW(Handle(), Wide(caption));
     }
     RestoreSize();
@@ -32,7 +32,7 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
 }
 
 void TQrPreviewForm::RestoreSize() {
-    const SIZE size = QrForm.PreviewSize;
+    const SIZE size{QrForm.Choices().PreviewWidth, QrForm.Choices().PreviewHeight};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
@@ -55,8 +55,8 @@ void TQrPreviewForm::RememberSize() {
     placement.length = sizeof(placement);
     if (!GetWindowPlacement(Handle(), &placement)) return;
     const RECT& normal = placement.rcNormalPosition;
-    QrForm.PreviewSize = SIZE{normal.right - normal.left, normal.bottom - normal.top};
-    QrForm.PreviewMaximized = IsZoomed(Handle()) != FALSE;
+    QrForm.RememberPreviewWindow(SIZE{normal.right - normal.left, normal.bottom - normal.top},
+                                 IsZoomed(Handle()) != FALSE);
 }
 
 std::u16string TQrPreviewForm::Text() const {
@@ -68,7 +68,7 @@ std::u16string TQrPreviewForm::Text() const {
 
 // The dialog's own preview drawing, on this window's paint box and at its size.
 void TQrPreviewForm::QRCodePreviewPaint(TPaintBox& sender, HDC dc) {
-    QrForm.pbPreviewPaint(sender, dc);
+    QrForm.PaintSymbol(dc, sender.ClientRect());
 }
 
 void TQrPreviewForm::FormChangeBounds() {
@@ -124,7 +124,7 @@ TModalResult TQrPreviewForm::ShowModal() {
     });
     const TOwnerDisabled disabled(owner);
     SetModalResult(mrNone);
-    if (QrForm.PreviewMaximized) {
+    if (QrForm.Choices().PreviewMaximized) {
         ShowWindow(Handle(), SW_SHOWMAXIMIZED);
     } else {
         Show();

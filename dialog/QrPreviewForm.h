@@ -19,7 +19,7 @@ public:
 
     TPaintBox& QRCodePreview;
     TPopupMenu PreviewMenu;
-    // Where everything drawn or done is read from; not owned.
+    // Where everything drawn or done is read from (its choices and symbol); not owned.
     TQrForm& QrForm;
 
     void QRCodePreviewPaint(TPaintBox& sender, HDC dc);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OSError.h"
+#include "SaveFormats.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -20,6 +21,15 @@ constexpr size_t kMaxDigits = 9;
 // Far more than the settings ever take; anything larger is not a settings file, and reading
 // it key by key would hold up the dialog.
 constexpr ULONGLONG kLargestFile = 1 << 20;
+
+// A folder the user could have chosen: a full path to a folder that exists.
+bool IsExistingFolder(const std::u16string& path) {
+    const bool drive = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+    const bool network = path.rfind(u"\\\\", 0) == 0;
+    if (!drive && !network) return false;
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 std::wstring ReadValue(const std::u16string& file, const wchar_t* section, const wchar_t* key) {
     std::vector<wchar_t> value(kValueLength, L'\0');
@@ -94,7 +104,6 @@ public:
         text_ += value;
         text_ += L'\0';
     }
-    void Add(const wchar_t* key, int value) { Add(key, std::to_wstring(value)); }
     const wchar_t* Text() {
         text_ += L'\0';
         return text_.c_str();
@@ -130,6 +139,109 @@ void WriteSection(const std::u16string& file, const wchar_t* section, TSectionTe
     if (!WritePrivateProfileSectionW(section, values.Text(), Wide(file))) RaiseLastOSError();
 }
 
+// One key of the file: where it stands and how it is read into the choices and written out
+// of them. The table below is the whole file, in the order it is written.
+struct TKey {
+    const wchar_t* Section;
+    const wchar_t* Name;
+    void (*Read)(const std::wstring& text, TQrChoices& choices);
+    std::wstring (*Write)(const TQrChoices& choices);
+};
+
+// A number out of its range reads as the default.
+template <auto Member, TChoiceRange Range = kAnyNumber>
+TKey Number(const wchar_t* section, const wchar_t* name) {
+    return {section, name,
+            [](const std::wstring& text, TQrChoices& c) {
+                int value = c.*Member;
+                ReadNumber(text, value);
+                if (Range.Holds(value)) c.*Member = value;
+            },
+            [](const TQrChoices& c) { return std::to_wstring(c.*Member); }};
+}
+
+template <auto Member>
+TKey Color(const wchar_t* name) {
+    return {kDialogSection, name,
+            [](const std::wstring& text, TQrChoices& c) { ReadColor(text, c.*Member); },
+            [](const TQrChoices& c) { return FormatColor(c.*Member); }};
+}
+
+template <auto Member>
+TKey CustomColors(const wchar_t* name) {
+    return {kDialogSection, name,
+            [](const std::wstring& text, TQrChoices& c) { ReadCustomColors(text, c.*Member); },
+            [](const TQrChoices& c) { return FormatCustomColors(c.*Member); }};
+}
+
+// The drawing mode is kept as its list entry. Unlike a choice in the list it proposes no save
+// type: the file's own type counts (see SaveFileType).
+TKey DrawingMode() {
+    return {kDialogSection, L"DrawingMode",
+            [](const std::wstring& text, TQrChoices& c) {
+                int entry = -1;
+                ReadNumber(text, entry);
+                if (entry < 0 || static_cast<size_t>(entry) >= kDrawingModes.size()) return;
+                c.DrawingKind = kDrawingModes[static_cast<size_t>(entry)].Kind;
+                c.Proportional = kDrawingModes[static_cast<size_t>(entry)].Proportional;
+            },
+            [](const TQrChoices& c) { return std::to_wstring(c.DrawingMode()); }};
+}
+
+// A file type out of range is the one the drawing mode proposes, as a choice of it does.
+TKey SaveFileType() {
+    return {kDialogSection, L"SaveFileType",
+            [](const std::wstring& text, TQrChoices& c) {
+                ReadNumber(text, c.SaveFilterIndex);
+                if (c.SaveFilterIndex < 1 || c.SaveFilterIndex > SaveFilterCount()) {
+                    c.SaveFilterIndex = ProposedFilterIndex(c.DrawingKind != qdmBitmap);
+                }
+            },
+            [](const TQrChoices& c) { return std::to_wstring(c.SaveFilterIndex); }};
+}
+
+// Only a folder the user could have chosen.
+TKey Folder() {
+    return {
+        kDialogSection, L"SaveFolder",
+        [](const std::wstring& text, TQrChoices& c) {
+            const std::u16string folder(text.begin(), text.end());
+            if (IsExistingFolder(folder)) c.SaveFolder = folder;
+        },
+        [](const TQrChoices& c) { return std::wstring(c.SaveFolder.begin(), c.SaveFolder.end()); }};
+}
+
+TKey Maximized() {
+    return {kPreviewSection, L"Maximized",
+            [](const std::wstring& text, TQrChoices& c) {
+                if (text == L"0" || text == L"1") c.PreviewMaximized = text == L"1";
+            },
+            [](const TQrChoices& c) { return std::wstring(c.PreviewMaximized ? L"1" : L"0"); }};
+}
+
+const std::vector<TKey>& Keys() {
+    static const std::vector<TKey> keys = {
+        Number<&TQrChoices::Encoding, kEncodingRange>(kDialogSection, L"Encoding"),
+        Number<&TQrChoices::QuietZone, kQuietZoneRange>(kDialogSection, L"QuietZone"),
+        Number<&TQrChoices::ErrorCorrectionLevel, kLevelRange>(kDialogSection,
+                                                               L"ErrorCorrectionLevel"),
+        DrawingMode(),
+        Number<&TQrChoices::CornerThickness, kCornerThicknessRange>(kDialogSection,
+                                                                    L"CornerThickness"),
+        Color<&TQrChoices::Background>(L"Background"),
+        Color<&TQrChoices::Foreground>(L"Foreground"),
+        CustomColors<&TQrChoices::BackgroundCustomColors>(L"BackgroundCustomColors"),
+        CustomColors<&TQrChoices::ForegroundCustomColors>(L"ForegroundCustomColors"),
+        Number<&TQrChoices::DotSize, kDotSizeRange>(kDialogSection, L"DotSize"),
+        Folder(),
+        SaveFileType(),
+        Number<&TQrChoices::PreviewWidth>(kPreviewSection, L"Width"),
+        Number<&TQrChoices::PreviewHeight>(kPreviewSection, L"Height"),
+        Maximized(),
+    };
+    return keys;
+}
+
 }  // namespace
 
 std::u16string QrSettingsFile(const std::u16string& configFolder) {
@@ -138,55 +250,30 @@ std::u16string QrSettingsFile(const std::u16string& configFolder) {
     return configFolder + (last == u'\\' || last == u'/' ? u"" : u"\\") + u"Pixelgram.ini";
 }
 
-TQrSettings ReadQrSettings(const std::u16string& file) {
-    TQrSettings settings;
+TQrChoices ReadQrSettings(const std::u16string& file) {
+    TQrChoices choices;
     WIN32_FILE_ATTRIBUTE_DATA found{};
     if (file.empty() || !GetFileAttributesExW(Wide(file), GetFileExInfoStandard, &found)) {
-        return settings;
+        return choices;
     }
     const ULONGLONG size = ULONGLONG{found.nFileSizeHigh} << 32 | found.nFileSizeLow;
-    if (size > kLargestFile) return settings;
-    auto dialog = [&](const wchar_t* key) { return ReadValue(file, kDialogSection, key); };
-    auto preview = [&](const wchar_t* key) { return ReadValue(file, kPreviewSection, key); };
-    ReadNumber(dialog(L"Encoding"), settings.Encoding);
-    ReadNumber(dialog(L"QuietZone"), settings.QuietZone);
-    ReadNumber(dialog(L"ErrorCorrectionLevel"), settings.ErrorCorrectionLevel);
-    ReadNumber(dialog(L"DrawingMode"), settings.DrawingMode);
-    ReadNumber(dialog(L"CornerThickness"), settings.CornerThickness);
-    ReadColor(dialog(L"Background"), settings.Background);
-    ReadColor(dialog(L"Foreground"), settings.Foreground);
-    ReadCustomColors(dialog(L"BackgroundCustomColors"), settings.BackgroundCustomColors);
-    ReadCustomColors(dialog(L"ForegroundCustomColors"), settings.ForegroundCustomColors);
-    ReadNumber(dialog(L"DotSize"), settings.DotSize);
-    const std::wstring folder = dialog(L"SaveFolder");
-    settings.SaveFolder.assign(folder.begin(), folder.end());
-    ReadNumber(dialog(L"SaveFileType"), settings.SaveFilterIndex);
-    ReadNumber(preview(L"Width"), settings.PreviewWidth);
-    ReadNumber(preview(L"Height"), settings.PreviewHeight);
-    const std::wstring maximized = preview(L"Maximized");
-    if (maximized == L"0" || maximized == L"1") settings.PreviewMaximized = maximized == L"1";
-    return settings;
+    if (size > kLargestFile) return choices;
+    for (const TKey& key : Keys()) key.Read(ReadValue(file, key.Section, key.Name), choices);
+    // A size needs both sides; whether it fits the screen is for the preview window to judge.
+    if (choices.PreviewWidth <= 0 || choices.PreviewHeight <= 0) {
+        choices.PreviewWidth = 0;
+        choices.PreviewHeight = 0;
+    }
+    return choices;
 }
 
-void WriteQrSettings(const std::u16string& file, const TQrSettings& settings) {
+void WriteQrSettings(const std::u16string& file, const TQrChoices& choices) {
     MakeUnicodeFile(file);
-    TSectionText dialog;
-    dialog.Add(L"Encoding", settings.Encoding);
-    dialog.Add(L"QuietZone", settings.QuietZone);
-    dialog.Add(L"ErrorCorrectionLevel", settings.ErrorCorrectionLevel);
-    dialog.Add(L"DrawingMode", settings.DrawingMode);
-    dialog.Add(L"CornerThickness", settings.CornerThickness);
-    dialog.Add(L"Background", FormatColor(settings.Background));
-    dialog.Add(L"Foreground", FormatColor(settings.Foreground));
-    dialog.Add(L"BackgroundCustomColors", FormatCustomColors(settings.BackgroundCustomColors));
-    dialog.Add(L"ForegroundCustomColors", FormatCustomColors(settings.ForegroundCustomColors));
-    dialog.Add(L"DotSize", settings.DotSize);
-    dialog.Add(L"SaveFolder", std::wstring(settings.SaveFolder.begin(), settings.SaveFolder.end()));
-    dialog.Add(L"SaveFileType", settings.SaveFilterIndex);
-    WriteSection(file, kDialogSection, dialog);
-    TSectionText preview;
-    preview.Add(L"Width", settings.PreviewWidth);
-    preview.Add(L"Height", settings.PreviewHeight);
-    preview.Add(L"Maximized", settings.PreviewMaximized ? 1 : 0);
-    WriteSection(file, kPreviewSection, preview);
+    for (const wchar_t* section : {kDialogSection, kPreviewSection}) {
+        TSectionText values;
+        for (const TKey& key : Keys()) {
+            if (key.Section == section) values.Add(key.Name, key.Write(choices));
+        }
+        WriteSection(file, section, values);
+    }
 }

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "EncoderRegistry.h"
 #include "FuzzInput.h"
 #include "QRCodeGenerator.h"
 #include "QRErrors.h"
-#include "QR_URL.h"
-#include "QR_Win1251.h"
 #include "SymbolChecks.h"
 
 namespace {
@@ -119,8 +118,7 @@ void Operate(FuzzedDataProvider& in, TQRCodeGenerator& g, const int& encodings) 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     TQRCodeGenerator generator;
-    generator.SetEncoderClass(TWin1251Encoder::kEncoding, &TWin1251Encoder::Create);
-    generator.SetEncoderClass(TURLEncoder::kEncoding, &TURLEncoder::Create);
+    RegisterEncoders(generator);
     int encodings = 0;
     generator.OnAfterUpdate = [&encodings](TQRCodeGenerator&) { ++encodings; };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The character encodings of the payload by number. The numbers are fixed: they are also the
@@ -13,3 +14,5 @@ enum TQREncoding : int32_t {
     qeURL = 6,           // byte mode, percent-encoded (TURLEncoder)
     qeWin1251 = 7,       // byte mode, Windows code page 1251 (TWin1251Encoder)
 };
+// How many there are: one more than the last number.
+inline constexpr size_t kEncodingCount = qeWin1251 + 1;

@@ -9,7 +9,7 @@
 #include "ModuleGrid.h"
 #include "QRCodeGenerator.h"
 
-// The numbers matter: a drawing-mode list position div 2 gives the kind.
+// How the symbol is drawn.
 enum TQRDrawMode : uint8_t {
     qdmBitmap = 0,      // one pixel per module, stretched onto the rectangle
     qdmRectangles = 1,  // one filled rectangle per horizontal run of dark modules

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "ExceptionInfo.h"
-#include "Forms.h"
 
 TApplication Application;
 
@@ -33,11 +32,7 @@ bool TApplication::HandleMessage() {
 }
 
 void TApplication::Dispatch(MSG& msg) {
-    TForm* form = TForm::FromWindow(msg.hwnd);
-    if (form != nullptr) {
-        const bool handled = Guard([&] { return form->PreviewMessage(msg); }, true);
-        if (handled || IsDialogMessageW(form->Handle(), &msg)) return;
-    }
+    if (MessagePreview != nullptr && MessagePreview(msg)) return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
 }

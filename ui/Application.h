@@ -1,6 +1,7 @@
 #pragma once
 // The application object of the component layer: one step of the GUI thread's message loop
-// and the handler for errors raised in event handlers.
+// and the handler for errors raised in event handlers. It knows no window kind: the forms
+// layer above it hands it the step that gives a form its keyboard handling (MessagePreview).
 
 #include <windows.h>
 
@@ -27,6 +28,11 @@ public:
     // Runs body for a window procedure; an error goes to HandleException and failed returns.
     template <class Body>
     auto Guard(Body&& body, decltype(body()) failed) noexcept -> decltype(body());
+
+    // Sees each queued message before it is translated and dispatched; true when it took the
+    // message. The forms set it when the first form is made (TForm::TakeQueuedMessage).
+    using TMessagePreview = bool (*)(MSG& msg);
+    TMessagePreview MessagePreview = nullptr;
 
     bool CaptureExceptions = true;
     std::u16string Title;  // caption of the error box

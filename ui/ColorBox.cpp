@@ -93,7 +93,10 @@ LRESULT TColorBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg != CM_CHOOSECUSTOM) return TComboBox::WndProc(msg, wParam, lParam);
     if (ItemIndex() != kCustom) return 0;
     COLORREF color = static_cast<COLORREF>(ItemData(kCustom));
-    if (ChooseCustomColor(color)) {
+    const TCustomColors before = customColors_;
+    const bool chosen = ChooseCustomColor(color);
+    if (customColors_ != before && OnCustomColorsChange) OnCustomColorsChange(*this);
+    if (chosen) {
         SendMessageW(Handle(), CB_SETITEMDATA, kCustom, static_cast<LPARAM>(color));
         Commit(kCustom);
         TComboBox::SelectionChanged();

@@ -23,6 +23,8 @@ public:
     const TCustomColors& CustomColors() const { return customColors_; }
     void SetCustomColors(const TCustomColors& colors) { customColors_ = colors; }
 
+    // After the colour chooser closed with the custom row changed, chosen or not.
+    TNotifyEvent OnCustomColorsChange;
     // Replaces the system's colour chooser (tests): returns whether a colour was chosen.
     std::function<bool(TColorBox& sender, COLORREF& color)> OnChooseColor;
 

@@ -36,6 +36,14 @@ TForm::TForm(int dialogId, HINSTANCE module) : module_(module) {
     window_.reset(window);
     handle_ = window;
     Forms().push_back(this);
+    Application.MessagePreview = &TakeQueuedMessage;
+}
+
+bool TForm::TakeQueuedMessage(MSG& msg) {
+    TForm* form = FromWindow(msg.hwnd);
+    if (form == nullptr) return false;
+    const bool handled = Application.Guard([&] { return form->PreviewMessage(msg); }, true);
+    return handled || IsDialogMessageW(form->Handle(), &msg);
 }
 
 TForm::~TForm() {
@@ -114,6 +122,18 @@ TControl* TForm::BoundControl(HWND window) const noexcept {
         if (control->Handle() == window) return control.get();
     }
     return nullptr;
+}
+
+TControl* TForm::BoundControlWithId(int id) const noexcept {
+    for (const auto& control : controls_) {
+        if (control->Id() == id) return control.get();
+    }
+    return nullptr;
+}
+
+void TForm::RaiseNoBoundControl(int id) {
+    const std::string text = "The form has no control of that kind bound to " + std::to_string(id);
+    throw EInvalidOperation(std::u16string(text.begin(), text.end()));
 }
 
 INT_PTR TForm::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, HWND control) {

@@ -59,6 +59,19 @@ public:
     // Called by the message loop for every message queued to the form or its controls,
     // before the dialog's own keyboard handling; true when the message is handled.
     bool PreviewMessage(const MSG& msg);
+    // The message loop's step for forms (Application.MessagePreview): a message queued to a
+    // form of this module gets PreviewMessage and then the dialog's keyboard handling; true
+    // when one of them took it.
+    static bool TakeQueuedMessage(MSG& msg);
+
+    // The control bound to the layout's control ID id, as a C: how a test drives a form's
+    // controls as a user would, without the form giving them away. Raises when none is.
+    template <class C = TControl>
+    C& BoundControl(int id) const {
+        C* control = dynamic_cast<C*>(BoundControlWithId(id));
+        if (control == nullptr) RaiseNoBoundControl(id);
+        return *control;
+    }
 
     bool KeyPreview = false;  // OnKeyDown sees key presses before the focused control
     std::function<void(TForm& sender)> OnCreate;
@@ -96,6 +109,8 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     INT_PTR Reflect(UINT msg, WPARAM wParam, LPARAM lParam, HWND control);
     TControl* BoundControl(HWND window) const noexcept;
+    TControl* BoundControlWithId(int id) const noexcept;
+    [[noreturn]] static void RaiseNoBoundControl(int id);
 
     // Before the window: the controls use the font until the window is gone.
     TFontHandle font_;

@@ -5,6 +5,7 @@
 #include "QRErrors.h"
 #include "QRFormUnit.h"
 #include "QRHelpDlg.h"
+#include "QrSettings.h"
 #include "ScopeExit.h"
 #include "WideText.h"
 #include "WinGuards.h"
@@ -20,21 +21,22 @@ int ScaleRounded(int value, int dpi) {
 // The first encoding, with the remembered choices. When they leave no room for this text
 // (a higher level, a wider encoding), the dialog opens with the default encoding and level,
 // as it did before it remembered anything; the error stays when those do not fit either.
-void EncodeFirst(TQrForm& form, TQrSettings settings) {
+void EncodeFirst(TQrForm& form) {
+    TQrChoices choices = form.Choices();
     try {
-        form.cmbEncodingChange(&form);
+        form.Encode();
         return;
     } catch (const EQRMatrixTooLarge&) {
-        const TQrSettings defaults;
-        if (form.cmbEncoding.ItemIndex() == defaults.Encoding &&
-            form.cbbErrorCorrectionLevel.ItemIndex() == defaults.ErrorCorrectionLevel) {
+        const TQrChoices defaults;
+        if (choices.Encoding == defaults.Encoding &&
+            choices.ErrorCorrectionLevel == defaults.ErrorCorrectionLevel) {
             throw;
         }
-        settings.Encoding = defaults.Encoding;
-        settings.ErrorCorrectionLevel = defaults.ErrorCorrectionLevel;
+        choices.Encoding = defaults.Encoding;
+        choices.ErrorCorrectionLevel = defaults.ErrorCorrectionLevel;
     }
-    form.RestoreSettings(settings);
-    form.cmbEncodingChange(&form);
+    form.Restore(choices);
+    form.Encode();
 }
 
 }  // namespace
@@ -99,9 +101,8 @@ void TQrPlugin::EncodeSelection() {
     const std::u16string settingsFile = QrSettingsFile(GetPluginsConfigDir());
     try {
         form->SourceText = text;
-        const TQrSettings settings = ReadQrSettings(settingsFile);
-        form->RestoreSettings(settings);
-        EncodeFirst(*form, settings);
+        form->Restore(ReadQrSettings(settingsFile));
+        EncodeFirst(*form);
         form->ShowModal();
         StoreSettings(*form, settingsFile);
     } catch (const EQRMatrixTooLarge&) {
@@ -117,7 +118,7 @@ void TQrPlugin::StoreSettings(TQrForm& form, const std::u16string& file) noexcep
     // A dialog whose window went with the editor's has nothing left to read.
     if (file.empty() || !IsWindow(form.Handle())) return;
     try {
-        WriteQrSettings(file, form.Settings());
+        WriteQrSettings(file, form.Choices());
     } catch (...) {
         // Only this opening's choices are lost; the user is not troubled with it.
         WriteDebugLine(DisplayName, std::current_exception());

@@ -32,10 +32,6 @@ std::u16string FromAnsi(const char* text, int length) {
 
 }  // namespace
 
-void ShowErrorBox(const std::u16string& text, const std::u16string& caption) {
-    MessageBoxW(nullptr, Wide(text), Wide(caption), MB_ICONERROR);
-}
-
 void TMetafile::SetHandle(TEnhMetaFileHandle handle) {
     if (handle) {
         ENHMETAHEADER header{};
@@ -121,22 +117,19 @@ void TMetafile::Draw(HDC dc, const TRect& rect) const {
     PlayEnhMetaFile(dc, handle_.get(), &r);
 }
 
-bool TMetafile::SaveToFile(const std::u16string& fileName, const TErrorReporter& report) const {
+bool TMetafile::SaveToFile(const std::u16string& fileName) const {
     if (!handle_) return false;
-    try {
-        // The file is the metafile's own bytes, as GDI would copy them to a file.
-        const UINT size = GetEnhMetaFileBits(handle_.get(), 0, nullptr);
-        if (size == 0) throw EOutOfResources();
-        std::vector<BYTE> bits(size);
-        if (GetEnhMetaFileBits(handle_.get(), size, bits.data()) != size) throw EOutOfResources();
-        TReplacingFile file(fileName);
-        file.Write(bits.data(), bits.size());
-        file.Commit();
-        return true;
-    } catch (const Exception& e) {
-        report(e.Message(), u"SaveToFile");
-        return false;
+    // The file is the metafile's own bytes, as GDI would copy them to a file.
+    const UINT size = GetEnhMetaFileBits(handle_.get(), 0, nullptr);
+    std::vector<BYTE> bits(size);
+    if (size == 0 || GetEnhMetaFileBits(handle_.get(), size, bits.data()) != size) {
+        throw EFileWriteError(u"Cannot write the file \"" + fileName + u"\": " +
+                              EOutOfResources().Message() + u".");
     }
+    TReplacingFile file(fileName);
+    file.Write(bits.data(), bits.size());
+    file.Commit();
+    return true;
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC referenceDevice)

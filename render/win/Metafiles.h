@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,12 +30,6 @@ public:
     EInvalidGraphic() : Exception(u"Invalid Metafile") {}
     const char* ClassName() const noexcept override { return "EInvalidGraphic"; }
 };
-
-// Shows an error text to the user under a caption.
-using TErrorReporter =
-    std::function<void(const std::u16string& text, const std::u16string& caption)>;
-// A message box with the error icon and no owner window.
-void ShowErrorBox(const std::u16string& text, const std::u16string& caption);
 
 class TMetafile {
 public:
@@ -75,11 +68,10 @@ public:
     void Draw(HDC dc, const TRect& rect) const;
 
     // Writes the metafile as an .emf file: beside the target first, then moved onto it, so a
-    // failure leaves no partial file and an existing file unchanged. A failure is shown through
-    // the reporter under the caption "SaveToFile" and not raised. Returns whether the file was
-    // written; an empty metafile writes nothing and reports nothing.
-    bool SaveToFile(const std::u16string& fileName,
-                    const TErrorReporter& report = ShowErrorBox) const;
+    // failure leaves no partial file and an existing file unchanged. Raises EFileWriteError
+    // naming the file and the reason when it cannot be written. Returns whether the file was
+    // written; an empty metafile writes nothing and raises nothing.
+    bool SaveToFile(const std::u16string& fileName) const;
 
 private:
     ENHMETAHEADER Header() const;

@@ -62,12 +62,12 @@ void SaveQRCodeAsSvg(const std::u16string& fileName, const TModuleGrid& grid,
     SaveSvgFile(fileName, grid, options);
 }
 
-bool SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
-                     const TQROutputOptions& options, const TErrorReporter& report) {
+void SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options) {
     TMetafile metafile;
     MakeQRMetafile(metafile, options.DotSize, grid, options.Background, options.Foreground,
                    options.Mode, options.CornerThickness);
-    return metafile.SaveToFile(fileName, report);
+    metafile.SaveToFile(fileName);
 }
 
 void CopyQRCodeToClipboard(const TModuleGrid& grid, const TQROutputOptions& options, HWND owner) {

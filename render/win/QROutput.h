@@ -37,10 +37,10 @@ void SaveQRCodeAsPng(const std::u16string& fileName, const TModuleGrid& grid,
                      const TQROutputOptions& options);
 void SaveQRCodeAsSvg(const std::u16string& fileName, const TModuleGrid& grid,
                      const TQROutputOptions& options);
-// A file that cannot be written is reported through report under the caption "SaveToFile"
-// and not raised; returns whether the file was written.
-bool SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
-                     const TQROutputOptions& options, const TErrorReporter& report = ShowErrorBox);
+// The metafile of the drawing mode (see MakeQRMetafile). Raises EPictureTooLarge or
+// EFileWriteError as above.
+void SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
+                     const TQROutputOptions& options);
 
 // Puts the picture on the clipboard in three formats at once (see CopyPictureToClipboard): the
 // bitmap, the PNG file's bytes, and the metafile of the drawing mode, so vector modes paste as

@@ -45,6 +45,27 @@ TEST_F(ReplacingFile, CommitPutsTheNewFileInPlace) {
     EXPECT_EQ(Read("qr.out"), "new contents");
 }
 
+TEST_F(ReplacingFile, EveryByteArrivesInOrderWhateverTheSizeOfThePieces) {
+    // Pieces of a few bytes are gathered before they are written, large ones go straight
+    // through: sizes around the 64 KiB that are gathered, in an order that crosses it each way.
+    const size_t sizes[] = {1, 3, 65535, 1, 65536, 2, 65537, 200000, 0, 7, 65529, 65536};
+    std::string expected;
+    {
+        TReplacingFile file(Name("qr.out"));
+        for (size_t size : sizes) {
+            // Each byte tells its place in the file, so a lost or moved byte shows.
+            std::string piece;
+            for (size_t i = 0; i < size; ++i)
+                piece += static_cast<char>((expected.size() + i) % 251);
+            file.Write(piece.data(), piece.size());
+            expected += piece;
+        }
+        EXPECT_EQ(Read("qr.out"), "old contents");
+        file.Commit();
+    }
+    EXPECT_EQ(Read("qr.out"), expected);
+}
+
 TEST_F(ReplacingFile, FailuresRaiseNamingTheFileAndLeaveNothingBehind) {
     // A folder that does not exist; a folder standing under the chosen name.
     fs::create_directories(Path() / "taken" / "inside");
@@ -55,8 +76,10 @@ TEST_F(ReplacingFile, FailuresRaiseNamingTheFileAndLeaveNothingBehind) {
             file.Commit();
             ADD_FAILURE() << leaf << " was written";
         } catch (const EFileWriteError& e) {
-            EXPECT_NE(e.Message().find(fs::path(leaf).filename().u16string()), std::u16string::npos)
-                << leaf;
+            // The name, then the system's reason.
+            const std::u16string named = fs::path(leaf).filename().u16string() + u"\": ";
+            EXPECT_NE(e.Message().find(named), std::u16string::npos) << leaf;
+            EXPECT_GT(e.Message().size(), e.Message().find(named) + named.size() + 1) << leaf;
         }
     }
     EXPECT_EQ(Entries().size(), 2u);  // qr.out and the folder, nothing else

@@ -18,6 +18,7 @@
 #include "PixelgramSession.h"
 #include "QRFormResources.h"
 #include "QRFormUnit.h"
+#include "QrFormControls.h"
 #include "QrPreviewForm.h"
 
 namespace {
@@ -111,7 +112,7 @@ public:
         Application.Initialize();
         form = TForm::Create<TQrForm>(nullptr);
         form->SourceText = u"Hello, world";
-        form->cmbEncodingChange(nullptr);
+        form->Encode();
         form->Show();
         Drain();
     }
@@ -122,7 +123,7 @@ public:
     // The height of a line of the dialog's text.
     int LineOfText() const { return TextSize(Control(IDC_LBLENCODING), u"").cy; }
     // The preview page: the page control's display area.
-    RECT Page() const { return form->pgcQRDetails.DisplayRect(); }
+    RECT Page() const { return TQrFormControls(*form).pgcQRDetails.DisplayRect(); }
 
     std::unique_ptr<TQrForm> form;
 };
@@ -277,11 +278,12 @@ TEST_F(QRFormAtDpi, NothingLiesOutsideItsParentOrOverlapsAndEveryTextFits) {
         }
     }
     // The readability warning, at its longest, within its two lines.
-    form->edtQuietZone.SetText(u"0");
-    form->clrbxForeground.SetSelected(RGB(192, 192, 192));
-    form->clrbxBackgroundChange(nullptr);
+    TQrFormControls(*form).edtQuietZone.SetText(u"0");
+    TColorBox& foreground = TQrFormControls(*form).clrbxForeground;
+    foreground.SetSelected(RGB(192, 192, 192));
+    foreground.OnChange(foreground);
     HWND warning = Control(IDC_LBLWARNING);
-    const std::u16string text = form->lblWarning.Text();
+    const std::u16string text = TQrFormControls(*form).lblWarning.Text();
     ASSERT_FALSE(text.empty());
     RECT inside{};
     GetClientRect(warning, &inside);
@@ -327,7 +329,8 @@ TEST_F(QRFormAtDpi, OpenEncodingListHasItsEntriesOneBelowTheOther) {
 }
 
 TEST_F(QRFormAtDpi, PreviewOnTheScreenDecodes) {
-    EXPECT_EQ(DecodeOnScreen(form->pbPreview.Handle(), "Hello, world"), "Hello, world");
+    EXPECT_EQ(DecodeOnScreen(TQrFormControls(*form).pbPreview.Handle(), "Hello, world"),
+              "Hello, world");
 }
 
 TEST_F(QRFormAtDpi, PreviewWindowIsTheLayoutScaledAndFilledByTheSymbol) {

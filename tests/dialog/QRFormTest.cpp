@@ -18,6 +18,7 @@
 #include "QRErrors.h"
 #include "QRFormResources.h"
 #include "QRFormUnit.h"
+#include "QrFormControls.h"
 #include "QrPreviewForm.h"
 
 namespace {
@@ -40,16 +41,18 @@ public:
             }
         };
         form = TForm::Create<TQrForm>(nullptr);
-        form->Generator->OnBeforeUpdate = [this](TQRCodeGenerator&) { ++encodings; };
+        controls = std::make_unique<TQrFormControls>(*form);
+        form->Generator()->OnBeforeUpdate = [this](TQRCodeGenerator&) { ++encodings; };
     }
     void TearDown() override {
+        controls.reset();
         form.reset();
         Application.OnException = nullptr;
     }
 
     void Open(const char16_t* text) {
         form->SourceText = text;
-        form->cmbEncodingChange(nullptr);
+        form->Encode();
         form->Show();
         Drain();
     }
@@ -60,17 +63,18 @@ public:
                      reinterpret_cast<LPARAM>(list.Handle()));
     }
     void Type(TEdit& edit, const char16_t* text) { edit.SetText(text); }
-    std::u16string Metrics() const { return form->lblQRMetrics.Text(); }
-    std::u16string Memo() const { return form->mmoEncodedData.Text(); }
+    std::u16string Metrics() const { return controls->lblQRMetrics.Text(); }
+    std::u16string Memo() const { return controls->mmoEncodedData.Text(); }
     bool PreviewInvalid() const {
         RECT rect{};
-        return GetUpdateRect(form->pbPreview.Handle(), &rect, FALSE) != FALSE;
+        return GetUpdateRect(controls->pbPreview.Handle(), &rect, FALSE) != FALSE;
     }
     void ValidateAll() {
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     }
 
     std::unique_ptr<TQrForm> form;
+    std::unique_ptr<TQrFormControls> controls;
     std::vector<std::u16string> errors;
     int encodings = 0;
 };
@@ -142,47 +146,48 @@ TEST_F(QRForm, LaysOutTheControlsInPixels) {
 TEST_F(QRForm, OpensWithTheDefaultsAndTheFirstEncoding) {
     Open(u"Hello");
     for (TComboBox* list :
-         {&form->cmbEncoding, &form->cbbErrorCorrectionLevel, &form->cbbDrawingMode}) {
+         {&controls->cmbEncoding, &controls->cbbErrorCorrectionLevel, &controls->cbbDrawingMode}) {
         EXPECT_EQ(list->ItemIndex(), 0);
     }
-    EXPECT_EQ(form->cmbEncoding.Count(), 8);
-    EXPECT_EQ(form->cmbEncoding.Item(6), u"URL encoding");
-    EXPECT_EQ(form->cbbErrorCorrectionLevel.Item(3), u"H ~30% correction");
-    EXPECT_EQ(form->cbbDrawingMode.Count(), 6);
-    EXPECT_EQ(form->cbbDrawingMode.Item(5), u"Vector: region non-proportional");
-    EXPECT_EQ(form->edtQuietZone.Text(), u"4");
-    EXPECT_EQ(form->edtCornerThickness.Text(), u"0");
-    EXPECT_EQ(form->edtScaleToSave.Text(), u"10");
-    EXPECT_EQ(form->edtFileName.Text(), u"");
+    EXPECT_EQ(controls->cmbEncoding.Count(), 8);
+    EXPECT_EQ(controls->cmbEncoding.Item(6), u"URL encoding");
+    EXPECT_EQ(controls->cbbErrorCorrectionLevel.Item(3), u"H ~30% correction");
+    EXPECT_EQ(controls->cbbDrawingMode.Count(), 6);
+    EXPECT_EQ(controls->cbbDrawingMode.Item(5), u"Vector: region non-proportional");
+    EXPECT_EQ(controls->edtQuietZone.Text(), u"4");
+    EXPECT_EQ(controls->edtCornerThickness.Text(), u"0");
+    EXPECT_EQ(controls->edtScaleToSave.Text(), u"10");
+    EXPECT_EQ(controls->edtFileName.Text(), u"");
     const std::vector<std::pair<TUpDown*, std::pair<int, int>>> ranges = {
-        {&form->udQuietZone, {0, 100}},
-        {&form->udCornerThickness, {0, 100}},
-        {&form->udScaleToSave, {1, 100}}};
+        {&controls->udQuietZone, {0, 100}},
+        {&controls->udCornerThickness, {0, 100}},
+        {&controls->udScaleToSave, {1, 100}}};
     for (const auto& [upDown, range] : ranges) {
         int low = -1, high = -1;
         SendMessageW(upDown->Handle(), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
                      reinterpret_cast<LPARAM>(&high));
         EXPECT_EQ(std::make_pair(low, high), range);
     }
-    for (TEdit* edit : {&form->edtQuietZone, &form->edtCornerThickness, &form->edtScaleToSave}) {
+    for (TEdit* edit :
+         {&controls->edtQuietZone, &controls->edtCornerThickness, &controls->edtScaleToSave}) {
         EXPECT_NE(GetWindowLongPtrW(edit->Handle(), GWL_STYLE) & ES_NUMBER, 0);
     }
-    EXPECT_EQ(form->clrbxBackground.Selected(), RGB(255, 255, 255));
-    EXPECT_EQ(form->clrbxBackground.Item(form->clrbxBackground.ItemIndex()), u"White");
-    EXPECT_EQ(form->clrbxForeground.Selected(), RGB(0, 0, 0));
-    EXPECT_EQ(form->clrbxForeground.Item(form->clrbxForeground.ItemIndex()), u"Black");
-    EXPECT_EQ(form->pgcQRDetails.ActivePage(), 0);
-    EXPECT_TRUE(IsWindowVisible(form->pbPreview.Handle()));
-    EXPECT_FALSE(IsWindowVisible(form->mmoEncodedData.Handle()));
+    EXPECT_EQ(controls->clrbxBackground.Selected(), RGB(255, 255, 255));
+    EXPECT_EQ(controls->clrbxBackground.Item(controls->clrbxBackground.ItemIndex()), u"White");
+    EXPECT_EQ(controls->clrbxForeground.Selected(), RGB(0, 0, 0));
+    EXPECT_EQ(controls->clrbxForeground.Item(controls->clrbxForeground.ItemIndex()), u"Black");
+    EXPECT_EQ(controls->pgcQRDetails.ActivePage(), 0);
+    EXPECT_TRUE(IsWindowVisible(controls->pbPreview.Handle()));
+    EXPECT_FALSE(IsWindowVisible(controls->mmoEncodedData.Handle()));
     EXPECT_EQ(Metrics(), u"29x29 (21x21)");
     EXPECT_EQ(Memo(), u"Hello");
     EXPECT_EQ(encodings, 1);
-    EXPECT_FALSE(form->AltKeySeen);
+    EXPECT_FALSE(form->AltKeySeen());
 }
 
 struct ChangeRow {
     const char* name;
-    std::function<void(QRForm&, TQrForm&)> change;
+    std::function<void(QRForm&)> change;
     bool encodes;
     const char16_t* metrics;
 };
@@ -193,19 +198,19 @@ TEST_F(QRForm, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
     Open(u"12345678901234567890123456789012345678901");
     ASSERT_EQ(Metrics(), u"29x29 (21x21)");
     const std::vector<ChangeRow> rows = {
-        {"encoding", [](QRForm& t, TQrForm& f) { t.Choose(f.cmbEncoding, 3); }, true,
+        {"encoding", [](QRForm& t) { t.Choose(t.controls->cmbEncoding, 3); }, true,
          u"37x37 (29x29)"},
-        {"level", [](QRForm& t, TQrForm& f) { t.Choose(f.cbbErrorCorrectionLevel, 3); }, true,
+        {"level", [](QRForm& t) { t.Choose(t.controls->cbbErrorCorrectionLevel, 3); }, true,
          u"45x45 (37x37)"},
-        {"quiet zone", [](QRForm& t, TQrForm& f) { t.Type(f.edtQuietZone, u"2"); }, true,
+        {"quiet zone", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"2"); }, true,
          u"41x41 (37x37)"},
-        {"drawing mode", [](QRForm& t, TQrForm& f) { t.Choose(f.cbbDrawingMode, 3); }, false,
+        {"drawing mode", [](QRForm& t) { t.Choose(t.controls->cbbDrawingMode, 3); }, false,
          u"41x41 (37x37)"},
-        {"corner", [](QRForm& t, TQrForm& f) { t.Type(f.edtCornerThickness, u"7"); }, false,
+        {"corner", [](QRForm& t) { t.Type(t.controls->edtCornerThickness, u"7"); }, false,
          u"41x41 (37x37)"},
-        {"background", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxBackground, 12); }, false,
+        {"background", [](QRForm& t) { t.Choose(t.controls->clrbxBackground, 12); }, false,
          u"41x41 (37x37)"},
-        {"foreground", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxForeground, 5); }, false,
+        {"foreground", [](QRForm& t) { t.Choose(t.controls->clrbxForeground, 5); }, false,
          u"41x41 (37x37)"},
     };
     for (const ChangeRow& row : rows) {
@@ -213,7 +218,7 @@ TEST_F(QRForm, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
         const int before = encodings;
         const std::u16string memo = Memo();
         ValidateAll();
-        row.change(*this, *form);
+        row.change(*this);
         EXPECT_EQ(encodings - before, row.encodes ? 1 : 0);
         EXPECT_EQ(Metrics(), row.metrics);
         if (!row.encodes) {
@@ -224,33 +229,82 @@ TEST_F(QRForm, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(QRForm, EveryControlWritesItsChoice) {
+    Open(u"Hello");
+    struct ChoiceRow {
+        const char* name;
+        std::function<void(QRForm&)> change;
+        std::function<void(TQrChoices&)> expected;
+    };
+    const std::vector<ChoiceRow> rows = {
+        {"encoding", [](QRForm& t) { t.Choose(t.controls->cmbEncoding, 4); },
+         [](TQrChoices& c) { c.Encoding = 4; }},
+        {"quiet zone", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"7"); },
+         [](TQrChoices& c) { c.QuietZone = 7; }},
+        {"a zone out of range", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"101"); },
+         [](TQrChoices&) {}},
+        {"level", [](QRForm& t) { t.Choose(t.controls->cbbErrorCorrectionLevel, 2); },
+         [](TQrChoices& c) { c.ErrorCorrectionLevel = 2; }},
+        {"drawing mode", [](QRForm& t) { t.Choose(t.controls->cbbDrawingMode, 5); },
+         [](TQrChoices& c) {
+             c.DrawingKind = qdmRegion;
+             c.Proportional = false;
+             c.SaveFilterIndex = 2;
+         }},
+        {"corner", [](QRForm& t) { t.Type(t.controls->edtCornerThickness, u"3"); },
+         [](TQrChoices& c) { c.CornerThickness = 3; }},
+        {"dot size", [](QRForm& t) { t.Type(t.controls->edtScaleToSave, u"6"); },
+         [](TQrChoices& c) { c.DotSize = 6; }},
+        {"background", [](QRForm& t) { t.Choose(t.controls->clrbxBackground, 12); },
+         [](TQrChoices& c) { c.Background = RGB(255, 255, 0); }},
+        {"foreground", [](QRForm& t) { t.Choose(t.controls->clrbxForeground, 5); },
+         [](TQrChoices& c) { c.Foreground = RGB(0, 0, 128); }},
+    };
+    TQrChoices expected;
+    for (const ChoiceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change(*this);
+        row.expected(expected);
+        EXPECT_TRUE(form->Choices() == expected);
+    }
+    // What is drawn and saved comes from the choices.
+    const TQROutputOptions options = form->Choices().OutputOptions();
+    EXPECT_EQ(options.DotSize, 6);
+    EXPECT_EQ(options.CornerThickness, 3);
+    EXPECT_EQ(options.Mode, qdmRegion);
+    EXPECT_EQ(options.Foreground, RGB(0, 0, 128));
+    EXPECT_EQ(form->Generator()->QuietZone(), 7);
+    EXPECT_EQ(form->Generator()->Encoding(), 4);
+    EXPECT_EQ(form->Generator()->ErrorCorrectionLevel(), 2);
+}
+
 TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
     Open(u"Hello");
-    EXPECT_EQ(form->lblWarning.Text(), u"");
+    EXPECT_EQ(controls->lblWarning.Text(), u"");
     struct WarningRow {
         const char* name;
-        std::function<void(QRForm&, TQrForm&)> change;
+        std::function<void(QRForm&)> change;
         bool encodes;
         const char16_t* warning;
     };
     const std::vector<WarningRow> rows = {
-        {"quiet zone 3", [](QRForm& t, TQrForm& f) { t.Type(f.edtQuietZone, u"3"); }, true,
+        {"quiet zone 3", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"3"); }, true,
          u"Quiet zone under 4 modules: some readers need 4"},
-        {"yellow on white", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxForeground, 12); }, false,
+        {"yellow on white", [](QRForm& t) { t.Choose(t.controls->clrbxForeground, 12); }, false,
          u"Low contrast: many readers will fail"},
-        {"yellow on black", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxBackground, 1); }, false,
+        {"yellow on black", [](QRForm& t) { t.Choose(t.controls->clrbxBackground, 1); }, false,
          u"Light on dark: some readers cannot read inverted symbols"},
-        {"black on black", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxForeground, 1); }, false,
+        {"black on black", [](QRForm& t) { t.Choose(t.controls->clrbxForeground, 1); }, false,
          u"Low contrast: many readers will fail"},
-        {"black on white", [](QRForm& t, TQrForm& f) { t.Choose(f.clrbxBackground, 16); }, false,
+        {"black on white", [](QRForm& t) { t.Choose(t.controls->clrbxBackground, 16); }, false,
          u"Quiet zone under 4 modules: some readers need 4"},
-        {"quiet zone 4", [](QRForm& t, TQrForm& f) { t.Type(f.edtQuietZone, u"4"); }, true, u""},
+        {"quiet zone 4", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"4"); }, true, u""},
     };
     for (const WarningRow& row : rows) {
         SCOPED_TRACE(row.name);
         const std::u16string metrics = Metrics();
-        row.change(*this, *form);
-        EXPECT_EQ(form->lblWarning.Text(), row.warning);
+        row.change(*this);
+        EXPECT_EQ(controls->lblWarning.Text(), row.warning);
         if (!row.encodes) {
             EXPECT_EQ(Metrics(), metrics);
         }
@@ -258,36 +312,36 @@ TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
     EXPECT_EQ(Metrics(), u"29x29 (21x21)");
     // Between the symbol and the metrics line, covering neither.
     RECT preview{}, warning{}, metricsLine{};
-    GetWindowRect(form->pbPreview.Handle(), &preview);
-    GetWindowRect(form->lblWarning.Handle(), &warning);
-    GetWindowRect(form->lblQRMetrics.Handle(), &metricsLine);
+    GetWindowRect(controls->pbPreview.Handle(), &preview);
+    GetWindowRect(controls->lblWarning.Handle(), &warning);
+    GetWindowRect(controls->lblQRMetrics.Handle(), &metricsLine);
     EXPECT_EQ(warning.top, preview.bottom);
     EXPECT_EQ(warning.bottom, metricsLine.top);
-    EXPECT_TRUE(IsWindowVisible(form->lblWarning.Handle()));
+    EXPECT_TRUE(IsWindowVisible(controls->lblWarning.Handle()));
 }
 
 TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {
     Open(u"Hello");
-    Type(form->edtQuietZone, u"150");  // rejected by the generator: the old zone stays
+    Type(controls->edtQuietZone, u"150");  // rejected by the generator: the old zone stays
     EXPECT_EQ(Metrics(), u"29x29 (21x21)");
-    EXPECT_EQ(form->udQuietZone.Position(), 100);
-    Type(form->edtQuietZone, u"0");
+    EXPECT_EQ(controls->udQuietZone.Position(), 100);
+    Type(controls->edtQuietZone, u"0");
     EXPECT_EQ(Metrics(), u"21x21 (21x21)");
-    Type(form->edtQuietZone, u"");
+    Type(controls->edtQuietZone, u"");
     EXPECT_EQ(Metrics(), u"29x29 (21x21)");
-    Type(form->edtQuietZone, u"99999999999");  // beyond 32 bits: the default
-    EXPECT_EQ(form->Generator->QuietZone(), 4);
+    Type(controls->edtQuietZone, u"99999999999");  // beyond 32 bits: the default
+    EXPECT_EQ(form->Generator()->QuietZone(), 4);
     // The up-down keeps its last position when the edit holds no number.
-    Type(form->edtCornerThickness, u"12");
-    EXPECT_EQ(form->udCornerThickness.Position(), 12);
-    Type(form->edtCornerThickness, u"");
-    EXPECT_EQ(form->udCornerThickness.Position(), 12);
+    Type(controls->edtCornerThickness, u"12");
+    EXPECT_EQ(controls->udCornerThickness.Position(), 12);
+    Type(controls->edtCornerThickness, u"");
+    EXPECT_EQ(controls->udCornerThickness.Position(), 12);
 }
 
 TEST_F(QRForm, PreviewCaptionNamesTheSymbolsSize) {
     Open(u"Hello");
-    Type(form->edtQuietZone, u"0");
-    form->lblQRMetrics.SetText(u"");  // the caption comes from the symbol, not from the label
+    Type(controls->edtQuietZone, u"0");
+    controls->lblQRMetrics.SetText(u"");  // the caption comes from the symbol, not from the label
     const auto preview = TForm::Create<TQrPreviewForm>(*form);
     wchar_t caption[64] = {};
     GetWindowTextW(preview->Handle(), caption, 64);
@@ -298,16 +352,16 @@ TEST_F(QRForm, ALevelTheTextDoesNotFitKeepsTheLastSymbol) {
     // 2000 bytes fit a version-33 symbol at level L, and no symbol at level H.
     const std::u16string text(2000, u'a');
     form->SourceText = text;
-    form->cmbEncodingChange(nullptr);
+    form->Encode();
     const std::u16string metrics = Metrics();
     ASSERT_EQ(metrics, u"157x157 (149x149)");
-    Choose(form->cbbErrorCorrectionLevel, 3);
+    Choose(controls->cbbErrorCorrectionLevel, 3);
     ASSERT_EQ(errors, std::vector<std::u16string>{u"Trying to store too many bytes"});
     EXPECT_EQ(Metrics(), metrics);
     EXPECT_EQ(Memo(), u"");
-    EXPECT_EQ(form->Generator->Columns(), 157);  // the preview still has the last symbol
-    EXPECT_TRUE(form->Generator->IsDark(4, 4));
-    Choose(form->cbbErrorCorrectionLevel, 0);
+    EXPECT_EQ(form->Generator()->Columns(), 157);  // the preview still has the last symbol
+    EXPECT_TRUE(form->Generator()->IsDark(4, 4));
+    Choose(controls->cbbErrorCorrectionLevel, 0);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(Metrics(), metrics);
     EXPECT_EQ(Memo(), text);
@@ -315,7 +369,7 @@ TEST_F(QRForm, ALevelTheTextDoesNotFitKeepsTheLastSymbol) {
 
 TEST_F(QRForm, FirstEncodingOfATextThatFitsNothingRaises) {
     form->SourceText = std::u16string(3000, u'a');
-    EXPECT_THROW(form->cmbEncodingChange(nullptr), EQRMatrixTooLarge);
+    EXPECT_THROW(form->Encode(), EQRMatrixTooLarge);
     EXPECT_EQ(Memo(), u"");
 }
 
@@ -323,7 +377,7 @@ TEST_F(QRForm, EncodingListHasTwoHeadingsAboveItsGroups) {
     Open(u"Hello");
     const std::vector<int> heights = {26, 13, 13, 13, 13, 13, 26, 13};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(SendMessageW(form->cmbEncoding.Handle(), CB_GETITEMHEIGHT, i, 0), heights[i])
+        EXPECT_EQ(SendMessageW(controls->cmbEncoding.Handle(), CB_GETITEMHEIGHT, i, 0), heights[i])
             << i;
     }
     // Drawn in the drop-down, "Auto" has the heading's button-face strip above it; in the
@@ -337,7 +391,7 @@ TEST_F(QRForm, EncodingListHasTwoHeadingsAboveItsGroups) {
     const COLORREF white = RGB(255, 255, 255);
     for (const UINT state : {0u, static_cast<UINT>(ODS_COMBOBOXEDIT)}) {
         TItemPainter painter(dc, white, RGB(0, 0, 0));
-        form->cmbEncodingDrawItem(form->cmbEncoding, 0, rect, state, painter);
+        controls->cmbEncoding.OnDrawItem(controls->cmbEncoding, 0, rect, state, painter);
         const COLORREF top = GetPixel(dc, 1, 1);
         EXPECT_EQ(top, state == 0 ? GetSysColor(COLOR_BTNFACE) : white) << state;
         EXPECT_EQ(GetPixel(dc, 119, 25), white);
@@ -351,25 +405,25 @@ TEST_F(QRForm, DrawingModeChoosesTheSaveFileType) {
     Open(u"Hello");
     const std::vector<int> filters = {1, 1, 2, 2, 2, 2};
     for (int mode : {2, 0, 3, 1, 4, 5, 0}) {
-        Choose(form->cbbDrawingMode, mode);
-        EXPECT_EQ(form->SaveFilterIndex, filters[static_cast<size_t>(mode)]) << mode;
+        Choose(controls->cbbDrawingMode, mode);
+        EXPECT_EQ(form->Choices().SaveFilterIndex, filters[static_cast<size_t>(mode)]) << mode;
     }
 }
 
 TEST_F(QRForm, PreviewShowsHandCursorAndHintWhileTheMouseIsOverIt) {
     Open(u"Hello");
-    HWND preview = form->pbPreview.Handle();
+    HWND preview = controls->pbPreview.Handle();
     SendMessageW(preview, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-    EXPECT_EQ(form->pbPreview.Cursor(), LoadCursorW(nullptr, IDC_HAND));
-    EXPECT_EQ(form->pbPreview.Hint(), u"Open in new window");
-    EXPECT_TRUE(form->pbPreview.ShowHint());
+    EXPECT_EQ(controls->pbPreview.Cursor(), LoadCursorW(nullptr, IDC_HAND));
+    EXPECT_EQ(controls->pbPreview.Hint(), u"Open in new window");
+    EXPECT_TRUE(controls->pbPreview.ShowHint());
     SendMessageW(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
     SendMessageW(preview, WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(form->pbPreview.Cursor(), nullptr);
-    EXPECT_EQ(form->pbPreview.Hint(), u"");
-    EXPECT_FALSE(form->pbPreview.ShowHint());
+    EXPECT_EQ(controls->pbPreview.Cursor(), nullptr);
+    EXPECT_EQ(controls->pbPreview.Hint(), u"");
+    EXPECT_FALSE(controls->pbPreview.ShowHint());
 }
 
 TEST_F(QRForm, FirstAltRepaintsEverythingOnceAndEscapeCloses) {
@@ -389,27 +443,27 @@ TEST_F(QRForm, FirstAltRepaintsEverythingOnceAndEscapeCloses) {
     };
     WORD key = VK_MENU;
     ValidateAll();
-    form->FormKeyDown(*form, key, ssAlt);
-    EXPECT_TRUE(form->AltKeySeen);
+    form->OnKeyDown(*form, key, ssAlt);
+    EXPECT_TRUE(form->AltKeySeen());
     EXPECT_EQ(invalidControls(), visible);
     EXPECT_EQ(visible, IDC_MMOENCODEDDATA - IDC_PGCQRDETAILS);  // all but the hidden page's
     ValidateAll();
-    form->FormKeyDown(*form, key, ssAlt);
+    form->OnKeyDown(*form, key, ssAlt);
     EXPECT_EQ(invalidControls(), 0);
     EXPECT_EQ(key, VK_MENU);
 
     // Escape in an open list closes only the list.
     SetForegroundWindow(form->Handle());
-    SetFocus(form->cbbDrawingMode.Handle());
-    SendMessageW(form->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
-    ASSERT_TRUE(form->cbbDrawingMode.DroppedDown());
+    SetFocus(controls->cbbDrawingMode.Handle());
+    SendMessageW(controls->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(controls->cbbDrawingMode.DroppedDown());
     key = VK_ESCAPE;
-    form->FormKeyDown(*form, key, ssNone);
+    form->OnKeyDown(*form, key, ssNone);
     EXPECT_EQ(form->ModalResult(), mrNone);
-    SendMessageW(form->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+    SendMessageW(controls->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, FALSE, 0);
 
     // Escape reaches the form first (key preview) and ends it with a cancelled result.
-    PostMessageW(form->cmbEncoding.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(controls->cmbEncoding.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     Drain();
     EXPECT_EQ(form->ModalResult(), mrCancel);
     EXPECT_FALSE(form->Visible());
@@ -454,18 +508,18 @@ TEST_F(QRForm, TabOrderAndAccessKeys) {
         Drain();
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), row.focused);
         if (row.key == L'n') {
-            EXPECT_EQ(form->pgcQRDetails.ActivePage(), 1);
-            EXPECT_TRUE(IsWindowVisible(form->mmoEncodedData.Handle()));
-            EXPECT_FALSE(IsWindowVisible(form->pbPreview.Handle()));
+            EXPECT_EQ(controls->pgcQRDetails.ActivePage(), 1);
+            EXPECT_TRUE(IsWindowVisible(controls->mmoEncodedData.Handle()));
+            EXPECT_FALSE(IsWindowVisible(controls->pbPreview.Handle()));
             EXPECT_EQ(Memo(), u"Hello");
         }
     }
-    EXPECT_EQ(form->pgcQRDetails.ActivePage(), 0);
+    EXPECT_EQ(controls->pgcQRDetails.ActivePage(), 0);
 }
 
 TEST_F(QRForm, CustomColourComesFromTheChooser) {
     Open(u"Hello");
-    TColorBox& box = form->clrbxForeground;
+    TColorBox& box = controls->clrbxForeground;
     std::vector<COLORREF> offered;
     bool accept = false;
     int changes = 0;
@@ -498,7 +552,7 @@ TEST_F(QRForm, CustomColourComesFromTheChooser) {
 TEST_F(QRForm, EncodedDataShowsLineBreaksAsLines) {
     Open(u"one\ntwo\r\nthree");
     EXPECT_EQ(Memo(), u"one\r\ntwo\r\nthree");
-    EXPECT_EQ(SendMessageW(form->mmoEncodedData.Handle(), EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(controls->mmoEncodedData.Handle(), EM_GETLINECOUNT, 0, 0), 3);
 }
 
 }  // namespace

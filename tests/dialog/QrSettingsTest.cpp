@@ -15,12 +15,18 @@
 #include "Application.h"
 #include "OSError.h"
 #include "QRFormUnit.h"
+#include "QrFormControls.h"
 #include "QrPreviewForm.h"
 #include "QrSettings.h"
 #include "TestFolder.h"
 #include "WideText.h"
 
 namespace {
+
+void Drain() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) Application.HandleMessage();
+}
 
 std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
 
@@ -48,8 +54,8 @@ public:
     std::unique_ptr<TQrForm> OpenWith(const std::u16string& file) {
         auto form = TForm::Create<TQrForm>(nullptr);
         form->SourceText = u"Hello";
-        form->RestoreSettings(ReadQrSettings(file));
-        form->cmbEncodingChange(nullptr);
+        form->Restore(ReadQrSettings(file));
+        form->Encode();
         return form;
     }
     // What a user's choice in a list does: the selection, then the list's notification.
@@ -74,25 +80,34 @@ TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
     custom[15] = RGB(1, 2, 3);
 
     auto first = OpenWith(u"");
-    Choose(*first, first->cmbEncoding, 3);
-    first->edtQuietZone.SetText(u"2");
-    Choose(*first, first->cbbErrorCorrectionLevel, 1);
-    Choose(*first, first->cbbDrawingMode, 3);
-    first->edtCornerThickness.SetText(u"5");
-    first->clrbxBackground.SetSelected(RGB(250, 240, 200));  // a colour of the custom entry
-    first->clrbxBackground.SetCustomColors(custom);
-    Choose(*first, first->clrbxForeground, 5);  // Navy
-    first->edtScaleToSave.SetText(u"4");
-    first->SaveFilterIndex = 3;  // as the save dialog leaves it
-    first->dlgSaveToFile.InitialDir = saveFolder;
-    first->PreviewSize = SIZE{500, 380};
-    first->PreviewMaximized = true;
+    const TQrFormControls ui(*first);
+    Choose(*first, ui.cmbEncoding, 3);
+    ui.edtQuietZone.SetText(u"2");
+    Choose(*first, ui.cbbErrorCorrectionLevel, 1);
+    Choose(*first, ui.cbbDrawingMode, 3);
+    ui.edtCornerThickness.SetText(u"5");
+    // In the colour chooser: a colour of the custom row, and the row changed.
+    ui.clrbxBackground.OnChooseColor = [&](TColorBox& box, COLORREF& color) {
+        box.SetCustomColors(custom);
+        color = RGB(250, 240, 200);
+        return true;
+    };
+    Choose(*first, ui.clrbxBackground, 0);  // "Custom..."
+    Drain();
+    Choose(*first, ui.clrbxForeground, 5);  // Navy
+    ui.edtScaleToSave.SetText(u"4");
+    // As the save dialog and the preview window leave them.
+    TQrChoices saved = first->Choices();
+    saved.SaveFilterIndex = 3;
+    saved.SaveFolder = saveFolder;
+    first->Restore(saved);
+    first->RememberPreviewWindow(SIZE{500, 380}, true);
 
-    TQrSettings expected;
+    TQrChoices expected;
     expected.Encoding = 3;
     expected.QuietZone = 2;
     expected.ErrorCorrectionLevel = 1;
-    expected.DrawingMode = 3;
+    expected.SetDrawingMode(3);
     expected.CornerThickness = 5;
     expected.Background = RGB(250, 240, 200);
     expected.Foreground = RGB(0, 0, 128);
@@ -103,31 +118,33 @@ TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
     expected.PreviewWidth = 500;
     expected.PreviewHeight = 380;
     expected.PreviewMaximized = true;
-    ASSERT_TRUE(first->Settings() == expected);
+    ASSERT_TRUE(first->Choices() == expected);
 
     const std::u16string file = QrSettingsFile(Path().u16string());
     EXPECT_EQ(file, File(u"Pixelgram.ini"));
-    WriteQrSettings(file, first->Settings());
+    WriteQrSettings(file, first->Choices());
     EXPECT_TRUE(ReadQrSettings(file) == expected);
 
     auto second = OpenWith(file);
-    EXPECT_TRUE(second->Settings() == expected);
+    EXPECT_TRUE(second->Choices() == expected);
     // Restored through the handlers: the same symbol, the colours' and zone's warning, the
     // save dialog's type and folder.
-    EXPECT_EQ(second->lblQRMetrics.Text(), first->lblQRMetrics.Text());
-    EXPECT_EQ(second->Generator->EncodedText(), u"Hello");
-    EXPECT_EQ(second->lblWarning.Text(), u"Quiet zone under 4 modules: some readers need 4");
-    EXPECT_EQ(second->clrbxBackground.ItemIndex(), 0);
-    EXPECT_EQ(second->clrbxForeground.Item(second->clrbxForeground.ItemIndex()), u"Navy");
-    EXPECT_EQ(second->SaveFilterIndex, 3);
-    EXPECT_EQ(second->dlgSaveToFile.InitialDir, saveFolder);
+    const TQrFormControls restored(*second);
+    EXPECT_EQ(restored.lblQRMetrics.Text(), ui.lblQRMetrics.Text());
+    EXPECT_EQ(second->Generator()->EncodedText(), u"Hello");
+    EXPECT_EQ(restored.lblWarning.Text(), u"Quiet zone under 4 modules: some readers need 4");
+    EXPECT_EQ(restored.clrbxBackground.ItemIndex(), 0);
+    EXPECT_EQ(restored.clrbxBackground.CustomColors(), custom);
+    EXPECT_EQ(restored.clrbxForeground.Item(restored.clrbxForeground.ItemIndex()), u"Navy");
+    EXPECT_EQ(second->Choices().SaveFilterIndex, 3);
+    EXPECT_EQ(second->Choices().SaveFolder, saveFolder);
     EXPECT_EQ(errors, 0);
 }
 
 struct TDamagedFile {
     const char* Name;
-    std::optional<std::string> Bytes;            // none: no file at all
-    std::function<void(TQrSettings&)> Survives;  // what the file still sets
+    std::optional<std::string> Bytes;           // none: no file at all
+    std::function<void(TQrChoices&)> Survives;  // what the file still sets
 };
 
 std::string Ini(const std::string& dialog, const std::string& preview = "") {
@@ -148,7 +165,7 @@ std::string Noise(size_t size) {
 }
 
 TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
-    const auto none = [](TQrSettings&) {};
+    const auto none = [](TQrChoices&) {};
     std::string unicode = "\xFF\xFE";
     for (char c : Ini("DotSize=7\r\n")) unicode += std::string{c, '\0'};
     const std::vector<TDamagedFile> files = {
@@ -158,45 +175,45 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
         {"out of range",
          Ini("Encoding=8\r\nQuietZone=101\r\nErrorCorrectionLevel=4\r\nDrawingMode=6\r\n"
              "CornerThickness=101\r\nDotSize=0\r\nSaveFileType=0\r\nForeground=#000080\r\n"),
-         [](TQrSettings& s) { s.Foreground = RGB(0, 0, 128); }},
+         [](TQrChoices& s) { s.Foreground = RGB(0, 0, 128); }},
         {"not numbers",
          Ini("Encoding=two\r\nQuietZone=2.5\r\nErrorCorrectionLevel=-1\r\nCornerThickness=0x3\r\n"
              "DotSize=99999999999\r\nSaveFileType=99\r\nDrawingMode=4\r\n"),
-         [](TQrSettings& s) {
-             s.DrawingMode = 4;
+         [](TQrChoices& s) {
+             s.SetDrawingMode(4);
              s.SaveFilterIndex = 2;  // proposed by the vector mode, as a choice of it does
          }},
         {"unknown colours",
          Ini("Background=purple\r\nForeground=#12345\r\n"
              "BackgroundCustomColors=#FF0000,bad,#00ff00\r\nForegroundCustomColors=#0000FF,\r\n"),
-         [](TQrSettings& s) {
+         [](TQrChoices& s) {
              s.BackgroundCustomColors[0] = RGB(255, 0, 0);
              s.BackgroundCustomColors[2] = RGB(0, 255, 0);
              s.ForegroundCustomColors[0] = RGB(0, 0, 255);
          }},
         {"the last file type", Ini("SaveFileType=5\r\n"),
-         [](TQrSettings& s) { s.SaveFilterIndex = 5; }},
+         [](TQrChoices& s) { s.SaveFilterIndex = 5; }},
         {"a file type beyond the last", Ini("SaveFileType=6\r\n"), none},
         {"folder that does not exist", Ini("SaveFolder=C:\\no\\such\\folder\r\n"), none},
         {"relative folder", Ini("SaveFolder=.\r\nSaveFileType=3\r\n"),
-         [](TQrSettings& s) { s.SaveFilterIndex = 3; }},
+         [](TQrChoices& s) { s.SaveFilterIndex = 3; }},
         {"preview size and state", Ini("", "Width=-300\r\nHeight=abc\r\nMaximized=yes\r\n"), none},
         {"preview size kept", Ini("", "Width=640\r\nHeight=480\r\nMaximized=1\r\n"),
-         [](TQrSettings& s) {
+         [](TQrChoices& s) {
              s.PreviewWidth = 640;
              s.PreviewHeight = 480;
              s.PreviewMaximized = true;
          }},
         {"truncated in a value",
          "[QR Code]\r\nEncoding=6\r\nErrorCorrectionLevel=2\r\nForeground=#00",
-         [](TQrSettings& s) {
+         [](TQrChoices& s) {
              s.Encoding = 6;
              s.ErrorCorrectionLevel = 2;
          }},
         {"truncated in the heading", "[QR Co", none},
         {"binary", Noise(4096), none},
         {"larger than any settings file", Ini("DotSize=7\r\n") + std::string(2 << 20, ' '), none},
-        {"UTF-16 from another program", unicode, [](TQrSettings& s) { s.DotSize = 7; }},
+        {"UTF-16 from another program", unicode, [](TQrChoices& s) { s.DotSize = 7; }},
     };
     int row = 0;
     for (const TDamagedFile& damaged : files) {
@@ -204,16 +221,16 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
         // A name of its own for every file: nothing read before can be remembered.
         const std::u16string file = File(u"damaged" + U16(std::to_wstring(++row)) + u".ini");
         if (damaged.Bytes) WriteBytes(file, *damaged.Bytes);
-        TQrSettings expected;
+        TQrChoices expected;
         damaged.Survives(expected);
         auto form = OpenWith(file);
-        EXPECT_TRUE(form->Settings() == expected);
-        EXPECT_EQ(form->Generator->EncodedText(), u"Hello");
+        EXPECT_TRUE(form->Choices() == expected);
+        EXPECT_EQ(form->Generator()->EncodedText(), u"Hello");
     }
     // The editor's folder is gone: the defaults, and the next close makes it again.
     const std::u16string missing = File(u"gone") + u"\\Pixelgram.ini";
-    EXPECT_TRUE(OpenWith(missing)->Settings() == TQrSettings());
-    TQrSettings settings;
+    EXPECT_TRUE(OpenWith(missing)->Choices() == TQrChoices());
+    TQrChoices settings;
     settings.DotSize = 3;
     WriteQrSettings(missing, settings);
     EXPECT_TRUE(ReadQrSettings(missing) == settings);
@@ -228,14 +245,14 @@ TEST_F(QrSettings, AFileThatCannotBeWrittenRaisesASystemError) {
         File(u"two") + u"\\missing\\Pixelgram.ini",
     };
     for (const std::u16string& file : files) {
-        EXPECT_THROW(WriteQrSettings(file, TQrSettings()), EOSError);
+        EXPECT_THROW(WriteQrSettings(file, TQrChoices()), EOSError);
     }
 }
 
 TEST_F(QrSettings, PreviewWindowTakesTheRememberedSizeOnlyWhereItFits) {
     auto form = OpenWith(u"");
     auto frameOf = [&](SIZE remembered) {
-        form->PreviewSize = remembered;
+        form->RememberPreviewWindow(remembered, false);
         const auto preview = TForm::Create<TQrPreviewForm>(*form);
         RECT frame{};
         GetWindowRect(preview->Handle(), &frame);

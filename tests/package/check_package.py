@@ -26,6 +26,28 @@ import linked_licenses  # noqa: E402
 MAX_DLL_SIZE = 2 * 1024 * 1024
 # Linked into every build of the DLL; if the map stops showing them, it is read wrongly.
 ALWAYS_LINKED = ["libstdc++.a", "libgcc.a", "libmingwex.a", "libpthread.a", "libjpeg.a"]
+# The members of libstdc++ that make up its locales, streams and file system: hundreds of KB
+# that one std::ofstream or std::filesystem call brings in whole. The DLL needs none of them.
+LOCALE_STREAM_FILESYSTEM = re.compile(
+    r"locale|facets|codecvt|ctype|_members|(^|-)ios|stream|basic_file|globals_io|(^|-)fs_|"
+    r"^(cow-)?(dir|ops|path)\.o$")
+
+
+def archive_members(map_path, archive):
+    """The members the link took from the archive of that name, from the map's list of them."""
+    members, in_archives = [], False
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line == linked_licenses.ARCHIVE_SECTION:
+                in_archives = True
+            elif in_archives and line and not line[0].isspace():
+                member = re.match(r"^([^\s(][^(]*)\(([^)]*)\)", line)
+                if not member:
+                    break
+                if os.path.basename(member.group(1)) == archive:
+                    members.append(member.group(2))
+    return members
 
 
 def read(path):
@@ -66,6 +88,11 @@ class Package(unittest.TestCase):
             self.assertFalse(name.startswith((".debug", ".zdebug", "/")), name)
         self.assertEqual(self.dll.symbol_count, 0, "the COFF symbol table is still there")
         self.assertLessEqual(len(self.zipped["Pixelgram.dll"]), MAX_DLL_SIZE)
+
+    def test_dll_links_no_locale_stream_or_filesystem_code_of_the_cxx_library(self):
+        members = archive_members(LINK_MAP, "libstdc++.a")
+        self.assertIn("eh_throw.o", members, "the map's list of archive members is read wrongly")
+        self.assertEqual([m for m in members if LOCALE_STREAM_FILESYSTEM.search(m)], [])
 
     def test_debug_file_beside_the_built_dll_reads_crash_addresses(self):
         link = self.dll.debug_link()

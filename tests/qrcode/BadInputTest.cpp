@@ -5,17 +5,11 @@
 #include <random>
 #include <string>
 
+#include "EncoderRegistry.h"
 #include "QRCodeGenerator.h"
 #include "QRErrors.h"
-#include "QR_URL.h"
-#include "QR_Win1251.h"
 
 namespace {
-
-void Register(TQRCodeGenerator& g) {
-    g.SetEncoderClass(TWin1251Encoder::kEncoding, TWin1251Encoder::Create);
-    g.SetEncoderClass(TURLEncoder::kEncoding, TURLEncoder::Create);
-}
 
 // Code units from every class the encoder treats differently, unpaired surrogates and U+0000
 // included.
@@ -62,7 +56,7 @@ TEST(BadInput, RandomTextsInEveryEncodingAndLevel) {
         const size_t length = trial % 10 == 0 ? random() % 8000 : random() % 400;
         const std::u16string text = RandomText(random, length);
         TQRCodeGenerator g;
-        Register(g);
+        RegisterEncoders(g);
         g.SetQuietZone(static_cast<int32_t>(random() % 5));
         const bool ok = Encode(g, text, trial % 21, static_cast<uint8_t>(random() % 4));
         encoded += ok;
@@ -79,7 +73,7 @@ TEST(BadInput, AMegabyteOfTextFailsInEveryEncoding) {
     const std::u16string digits(1u << 20, u'5');
     for (int32_t encoding = 0; encoding <= 7; ++encoding) {
         TQRCodeGenerator g;
-        Register(g);
+        RegisterEncoders(g);
         EXPECT_FALSE(Encode(g, megabyte, encoding, 0)) << encoding;
         EXPECT_FALSE(Encode(g, digits, encoding, 3)) << encoding;
         EXPECT_EQ(g.Rows(), 0);
@@ -92,7 +86,7 @@ TEST(BadInput, AMegabyteOfTextFailsInEveryEncoding) {
 
 TEST(BadInput, Win1251StopsAtTheFirstZero) {
     TQRCodeGenerator g;
-    Register(g);
+    RegisterEncoders(g);
     EXPECT_TRUE(Encode(g, std::u16string(1, u'\0') + std::u16string(1u << 20, u'x'), 7, 0));
     EXPECT_EQ(g.Rows(), 29);  // nothing after the zero is converted
 }

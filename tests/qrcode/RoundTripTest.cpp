@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Encoder.h"
+#include "EncoderRegistry.h"
 #include "MatrixUtil.h"
 #include "QRCodeGenerator.h"
-#include "QR_URL.h"
 #include "QR_Win1251.h"
 #include "SymbolImage.h"
 #include "SymbolTables.h"
@@ -125,8 +125,7 @@ TEST(RoundTrip, EveryEncodingDecodesToItsBytes) {
     };
     for (const TEncodingCase& c : cases) {
         TQRCodeGenerator generator;
-        generator.SetEncoderClass(TWin1251Encoder::kEncoding, TWin1251Encoder::Create);
-        generator.SetEncoderClass(TURLEncoder::kEncoding, TURLEncoder::Create);
+        RegisterEncoders(generator);
         generator.BeginUpdate();
         generator.SetData(c.Text);
         generator.SetEncoding(c.Encoding);
@@ -144,8 +143,7 @@ TEST(RoundTrip, LongTextsInEveryByteEncodingDecode) {
     for (int i = 0; i < 300; ++i) text += u"\u0416\u0438\u0437\u043D\u044C a+b ";
     for (int32_t encoding : {4, 5, 6, 7}) {
         TQRCodeGenerator generator;
-        generator.SetEncoderClass(TWin1251Encoder::kEncoding, TWin1251Encoder::Create);
-        generator.SetEncoderClass(TURLEncoder::kEncoding, TURLEncoder::Create);
+        RegisterEncoders(generator);
         generator.BeginUpdate();
         generator.SetData(encoding == 6 ? text.substr(0, 300) : text.substr(0, 1200));
         generator.SetEncoding(encoding);

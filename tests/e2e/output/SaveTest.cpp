@@ -293,7 +293,7 @@ TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
     ASSERT_TRUE(Save("locked\\qr.jpg").Closed);
     EXPECT_TRUE(expectErrorBox(L"qr.jpg"));
     ASSERT_TRUE(Save("locked\\qr.emf").Closed);
-    EXPECT_TRUE(expectErrorBox(L"denied", L"SaveToFile"));
+    EXPECT_TRUE(expectErrorBox(L"denied"));  // under the same caption as every other type
     EXPECT_EQ(folder_.Entries("locked"), std::vector<std::string>{});
 
     // A picture too large to build: quiet zone 100 at dot size 100 is 23,300 pixels square.

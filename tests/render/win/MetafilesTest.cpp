@@ -14,6 +14,7 @@
 #include "ImageCompare.h"
 #include "MakeQRBitmap.h"
 #include "Metafiles.h"
+#include "ReplacingFile.h"
 #include "TestFolder.h"
 #include "TestGrid.h"
 #include "WinGuards.h"
@@ -238,16 +239,18 @@ protected:
     void SetUp() override {
         MakeQRMetafile(metafile_, 10, TTestGrid::Random(29, 6), clWhite, clBlack, qdmRegion, 0);
     }
-    // Saves and collects what was reported.
+    // Saves and collects what was raised.
     bool Save(const TMetafile& metafile, const std::u16string& name) {
-        return metafile.SaveToFile(
-            name, [this](const std::u16string& text, const std::u16string& caption) {
-                reports_.push_back({text, caption});
-            });
+        try {
+            return metafile.SaveToFile(name);
+        } catch (const EFileWriteError& e) {
+            reports_.push_back(e.Message());
+            return false;
+        }
     }
 
     TMetafile metafile_;
-    std::vector<std::pair<std::u16string, std::u16string>> reports_;
+    std::vector<std::u16string> reports_;
 };
 
 TEST_F(MetafileSaving, WritesAFileThatReadsBackAsTheSameMetafile) {
@@ -272,17 +275,14 @@ TEST_F(MetafileSaving, EmptyMetafileWritesNothingAndSaysNothing) {
     EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(MetafileSaving, FailureIsReportedNotRaisedAndLeavesEverythingAsItWas) {
+TEST_F(MetafileSaving, FailureRaisesTheFilesNameAndLeavesEverythingAsItWas) {
     // A folder that does not exist; a folder standing under the chosen name.
     fs::create_directories(Path() / "taken.emf" / "inside");
     for (const char* leaf : {"missing\\qr.emf", "taken.emf"}) {
         reports_.clear();
-        bool written = true;
-        EXPECT_NO_THROW(written = Save(metafile_, Name(leaf))) << leaf;
-        EXPECT_FALSE(written) << leaf;
+        EXPECT_FALSE(Save(metafile_, Name(leaf))) << leaf;
         ASSERT_EQ(reports_.size(), 1u) << leaf;
-        EXPECT_EQ(reports_[0].second, u"SaveToFile");
-        EXPECT_FALSE(reports_[0].first.empty());
+        EXPECT_NE(reports_[0].find(Name(leaf)), std::u16string::npos) << leaf;
     }
     EXPECT_EQ(Entries(), std::vector<std::string>{"taken.emf"});
     EXPECT_TRUE(fs::is_directory(Path() / "taken.emf" / "inside"));

@@ -208,7 +208,7 @@ TEST_F(QROutput, EveryFormatHasTheBitmapsSizeAndPixels) {
         EXPECT_TRUE(pastedPng->Pixels == pixels);
         EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
 
-        ASSERT_TRUE(SaveQRCodeAsEmf(Name("qr.emf"), grid, options));
+        ASSERT_NO_THROW(SaveQRCodeAsEmf(Name("qr.emf"), grid, options));
         TMetafile read;
         read.SetHandle(TEnhMetaFileHandle(GetEnhMetaFileW((Path() / "qr.emf").wstring().c_str())));
         EXPECT_EQ(read.Width(), t.Pixels);
