@@ -9,6 +9,8 @@ namespace {
 constexpr int kTemporaryNameAttempts = 100;
 // What is gathered before it is written.
 constexpr size_t kBufferSize = 64 * 1024;
+// Why a read-only file is left as it is.
+constexpr const char16_t* kReadOnly = u"it is read-only, so it is left as it was";
 
 // The name with U+0000 and every surrogate without its partner as U+FFFD. A name that this
 // changes cannot be used: U+0000 would end it early, so the file would land under another
@@ -30,6 +32,35 @@ std::u16string WithUnnameableReplaced(std::u16string_view name) {
     return out;
 }
 
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
+
+// The part of the name after its folder.
+std::u16string_view LeafOf(std::u16string_view name) {
+    const size_t separator = name.find_last_of(u"\\/:");
+    return separator == std::u16string_view::npos ? name : name.substr(separator + 1);
+}
+
+// What marks the unfinished file beside a name: the name, this, then decimal digits.
+constexpr std::u16string_view kUnfinished = u".part-";
+
+bool OnlyDigits(std::u16string_view text) {
+    if (text.empty()) return false;
+    for (char16_t c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Removes what earlier saves of the name left beside it when they ended before their end (a
+// killed editor): every unfinished file of the name that no one still writes.
+void RemoveUnfinishedFiles(const std::u16string& fileName) {
+    const std::u16string suffix(kUnfinished);
+    for (const std::u16string& unfinished : FilesNamedAfter(fileName, suffix)) {
+        const std::u16string_view leaf = LeafOf(unfinished);
+        if (OnlyDigits(leaf.substr(LeafOf(fileName).size() + suffix.size())))
+            RemoveUnlessOpen(unfinished);
+    }
+}
+
 std::u16string Digits(unsigned number) {
     std::u16string digits;
     do {
@@ -41,6 +72,25 @@ std::u16string Digits(unsigned number) {
 
 }  // namespace
 
+// Opening such a name opens the device, whatever the folder, so it is never a file's name nor
+// the name of one beside it (those share the part before the first dot).
+std::u16string DeviceNamed(std::u16string_view name) {
+    std::u16string_view stem = LeafOf(name);
+    stem = stem.substr(0, stem.find(u'.'));
+    while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+    std::u16string upper;
+    for (char16_t c : stem) upper += AsciiUpper(c);
+    for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL"})
+        if (upper == device) return upper;
+    if (upper.size() == 4 && (upper.rfind(u"COM", 0) == 0 || upper.rfind(u"LPT", 0) == 0)) {
+        const char16_t number = upper[3];
+        if ((number >= u'1' && number <= u'9') || number == u'\u00B9' || number == u'\u00B2' ||
+            number == u'\u00B3')
+            return upper;
+    }
+    return {};
+}
+
 TReplacingFile::TReplacingFile(const std::u16string& fileName) : fileName_(fileName) {
     // Refused before the name reaches the file system, which would cut it; nothing has been
     // created then.
@@ -49,12 +99,16 @@ TReplacingFile::TReplacingFile(const std::u16string& fileName) : fileName_(fileN
         fileName_ = shown;
         Fail(u"Cannot create the file", u"the name holds a character no file name can hold");
     }
+    const std::u16string device = DeviceNamed(fileName);
+    if (!device.empty()) Fail(u"Cannot create the file", DeviceNameText(device));
+    if (IsReadOnlyFile(fileName)) Fail(u"Cannot replace the file", kReadOnly);
+    RemoveUnfinishedFiles(fileName);
     // A new file under a name of its own beside the target, on the same volume: created only
     // where no file has the name yet, so no one else's file is ever opened or emptied.
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary_ = fileName + u".part-" + Digits(random() % 1000000000u);
+        temporary_ = fileName + std::u16string(kUnfinished) + Digits(random() % 1000000000u);
         const TFileCallResult created = file_.CreateNew(temporary_);
         if (created) {
             buffer_.reserve(kBufferSize);
@@ -107,9 +161,17 @@ void TReplacingFile::Commit() {
         failed_ = true;
         Fail(u"Cannot write the file", closed.reason);
     }
+    // Made read-only while this one was written.
+    if (IsReadOnlyFile(fileName_)) Fail(u"Cannot replace the file", kReadOnly);
     const TFileCallResult moved = MoveReplacing(temporary_, fileName_);
     if (!moved) Fail(u"Cannot replace the file", moved.reason);
     committed_ = true;
+}
+
+std::u16string DeviceNameText(const std::u16string& device) {
+    return device +
+           u" is the name of a device, not of a file (so are CON, PRN, AUX, NUL, COM1 to COM9 and "
+           u"LPT1 to LPT9, in any case and with any extension)";
 }
 
 void TReplacingFile::Fail(const char16_t* what, const std::u16string& reason) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Exception.h"
@@ -17,10 +18,21 @@ public:
     const char* ClassName() const noexcept override { return "EFileWriteError"; }
 };
 
+// The device a file name stands for: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (the
+// system also counts COM and LPT with a superscript 1, 2 or 3), in upper case, whatever the
+// case and folder of the name, and with anything after a dot or spaces before it; empty for
+// the name of a file.
+std::u16string DeviceNamed(std::u16string_view name);
+// Why such a name is refused: "COM1 is the name of a device, not of a file (...)".
+std::u16string DeviceNameText(const std::u16string& device);
+
 class TReplacingFile {
 public:
     // Raises EFileWriteError, creating nothing, for a name holding U+0000 or an unpaired
-    // surrogate; raises it too when the file beside the name cannot be created.
+    // surrogate, for the name of a device (CON, NUL, COM1, ... with any extension), and for a
+    // read-only file; raises it too when the file beside the name cannot be created. First
+    // removes what earlier saves of the name left unfinished beside it, unless one still
+    // writes it.
     explicit TReplacingFile(const std::u16string& fileName);
     ~TReplacingFile();  // removes the unfinished file unless Commit succeeded
     TReplacingFile(const TReplacingFile&) = delete;
@@ -28,7 +40,8 @@ public:
 
     // Raises EFileWriteError when the data cannot be written; every later call raises too.
     void Write(const void* data, size_t size);
-    // Writes what is buffered, closes and moves the finished file onto the final name.
+    // Writes what is buffered, closes and moves the finished file onto the final name. A
+    // write the disk has no room for raises with the system's text for a full disk.
     void Commit();
 
 private:

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 // How a call ended. A failure carries the system's description of it, without a closing full
 // stop, for the caller's message.
@@ -46,3 +47,14 @@ private:
 // Gives the file the target name, replacing the file that has it; both are on one volume.
 TFileCallResult MoveReplacing(const std::u16string& from, const std::u16string& to);
 TFileCallResult RemoveFile(const std::u16string& name);
+
+// Whether a file of that name is there and marked read-only, which the system keeps from
+// being replaced (Wine would replace it all the same).
+bool IsReadOnlyFile(const std::u16string& name);
+// The full names of the files in name's folder whose names start with name's own followed by
+// suffix.
+std::vector<std::u16string> FilesNamedAfter(const std::u16string& name,
+                                            const std::u16string& suffix);
+// Removes the file unless a process still has it open (a TSystemFile being written); false
+// when it stays.
+bool RemoveUnlessOpen(const std::u16string& name);

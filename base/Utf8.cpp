@@ -98,3 +98,13 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     }
     return out;
 }
+
+std::optional<std::string> AsciiText(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        if (c >= 0x80) return std::nullopt;
+        out += static_cast<char>(c);
+    }
+    return out;
+}

@@ -55,6 +55,8 @@ void TQrForm::SaveToFile() {
     const bool chosen = dlgSaveToFile.Execute(owner);
     choices_.SaveFilterIndex = dlgSaveToFile.FilterIndex;
     if (!chosen) return;
+    // "qr.png." is the file qr.png, "qr." the bare name qr.
+    dlgSaveToFile.FileName = StoredFileName(dlgSaveToFile.FileName);
     // Where the next opening of the QR dialog starts saving.
     choices_.SaveFolder = FolderOf(dlgSaveToFile.FileName);
 

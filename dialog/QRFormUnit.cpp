@@ -11,6 +11,7 @@
 #include "QRFormResources.h"
 #include "Readability.h"
 #include "ScopeExit.h"
+#include "Utf8.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -39,7 +40,7 @@ bool HasHeading(int index) {
 
 // The quiet zone as typed: a decimal 32-bit integer, else the default.
 int32_t ReadQuietZone(const std::u16string& text) {
-    const std::string digits(text.begin(), text.end());
+    const std::string digits = AsciiText(text).value_or("");
     int32_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {

@@ -3,10 +3,15 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "OSError.h"
+#include "ReplacingFile.h"
 #include "SaveFormats.h"
+#include "SystemErrorText.h"
+#include "Utf8.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -52,7 +57,10 @@ void ReadNumber(const std::wstring& text, int& value) {
 // "#RRGGBB" in hexadecimal digits of either case.
 bool ParseColor(std::wstring_view text, COLORREF& color) {
     if (text.size() != 7 || text[0] != L'#') return false;
-    const std::string digits(text.begin() + 1, text.end());
+    const std::optional<std::string> ascii =
+        AsciiText(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+    if (!ascii) return false;
+    const std::string digits = ascii->substr(1);
     for (char c : digits) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     }
@@ -114,7 +122,55 @@ private:
 };
 
 // The profile functions write UTF-16 to a file that starts with its byte-order mark, and the
-// system's ANSI code page otherwise.
+// system's ANSI code page otherwise, which has no form for most folder names.
+constexpr char kUtf16Mark[] = "\xFF\xFE";
+
+// The whole file, or nothing when it cannot be read or is larger than a settings file.
+std::optional<std::string> ReadWholeFile(const std::u16string& file) {
+    HANDLE opened = CreateFileW(Wide(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+    const TFileHandle handle(opened);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle.get(), &size) || size.QuadPart > LONGLONG{kLargestFile})
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        !ReadFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return std::nullopt;
+    bytes.resize(read);
+    return bytes;
+}
+
+// The text as the profile functions read it: UTF-8 or big-endian UTF-16 after their marks,
+// the ANSI code page without one.
+std::u16string DecodeProfileText(const std::string& bytes) {
+    if (bytes.rfind("\xFE\xFF", 0) == 0) {
+        std::u16string text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) << 8 |
+                                          static_cast<unsigned char>(bytes[i + 1]));
+        return text;
+    }
+    UINT codePage = CP_ACP;
+    std::string_view encoded = bytes;
+    if (encoded.rfind("\xEF\xBB\xBF", 0) == 0) {
+        codePage = CP_UTF8;
+        encoded.remove_prefix(3);
+    }
+    if (encoded.empty()) return {};
+    const int length = static_cast<int>(encoded.size());
+    const int size = MultiByteToWideChar(codePage, 0, encoded.data(), length, nullptr, 0);
+    std::u16string text(static_cast<size_t>(size), u'\0');
+    MultiByteToWideChar(codePage, 0, encoded.data(), length,
+                        reinterpret_cast<wchar_t*>(text.data()), size);
+    return text;
+}
+
+// Makes the file, and its folder, holding only the byte-order mark; rewrites a file without
+// the mark as UTF-16 with it, every section, key, value and comment kept, so that the next
+// write stores any folder name as it is.
 void MakeUnicodeFile(const std::u16string& file) {
     const size_t separator = file.find_last_of(u"\\/");
     if (separator != std::u16string::npos && separator > 0) {
@@ -123,16 +179,23 @@ void MakeUnicodeFile(const std::u16string& file) {
     HANDLE opened = CreateFileW(Wide(file), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_EXISTS) return;
-        RaiseLastOSError();
+        if (GetLastError() != ERROR_FILE_EXISTS) RaiseLastOSError();
+        const std::optional<std::string> bytes = ReadWholeFile(file);
+        if (!bytes || bytes->rfind(kUtf16Mark, 0) == 0) return;
+        std::string unicode = kUtf16Mark;
+        for (char16_t c : DecodeProfileText(*bytes)) {
+            unicode += static_cast<char>(c & 0xFF);
+            unicode += static_cast<char>(c >> 8);
+        }
+        TReplacingFile rewritten(file);
+        rewritten.Write(unicode.data(), unicode.size());
+        rewritten.Commit();
+        return;
     }
     const TFileHandle handle(opened);
-    const BYTE byteOrderMark[] = {0xFF, 0xFE};
     DWORD written = 0;
-    if (!WriteFile(handle.get(), byteOrderMark, sizeof(byteOrderMark), &written, nullptr)) {
-        RaiseLastOSError();
-    }
-    if (written != sizeof(byteOrderMark)) throw EOSError(ERROR_WRITE_FAULT);
+    if (!WriteFile(handle.get(), kUtf16Mark, 2, &written, nullptr)) RaiseLastOSError();
+    if (written != 2) throw EOSError(ERROR_WRITE_FAULT);
 }
 
 void WriteSection(const std::u16string& file, const wchar_t* section, TSectionText& values) {
@@ -244,6 +307,12 @@ const std::vector<TKey>& Keys() {
 
 }  // namespace
 
+EQrSettingsUnreadable::EQrSettingsUnreadable(const std::u16string& file, DWORD errorCode)
+    : Exception(u"The settings file \"" + file +
+                u"\" cannot be read, so this opening starts from the defaults and leaves the "
+                u"file as it is: " +
+                SystemErrorText(errorCode) + u".") {}
+
 std::u16string QrSettingsFile(const std::u16string& configFolder) {
     if (configFolder.empty()) return {};
     const char16_t last = configFolder.back();
@@ -252,12 +321,22 @@ std::u16string QrSettingsFile(const std::u16string& configFolder) {
 
 TQrChoices ReadQrSettings(const std::u16string& file) {
     TQrChoices choices;
-    WIN32_FILE_ATTRIBUTE_DATA found{};
-    if (file.empty() || !GetFileAttributesExW(Wide(file), GetFileExInfoStandard, &found)) {
+    if (file.empty()) return choices;
+    // Held open while the values are read, sharing everything the profile functions need: no
+    // other program can take the file for itself between the check and the reading.
+    HANDLE opened = CreateFileW(Wide(file), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return choices;
+        throw EQrSettingsUnreadable(file, error);
+    }
+    const TFileHandle held(opened);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(held.get(), &size) || size.QuadPart > LONGLONG{kLargestFile}) {
         return choices;
     }
-    const ULONGLONG size = ULONGLONG{found.nFileSizeHigh} << 32 | found.nFileSizeLow;
-    if (size > kLargestFile) return choices;
     for (const TKey& key : Keys()) key.Read(ReadValue(file, key.Section, key.Name), choices);
     // A size needs both sides; whether it fits the screen is for the preview window to judge.
     if (choices.PreviewWidth <= 0 || choices.PreviewHeight <= 0) {

@@ -79,6 +79,13 @@ int ProposedFilterIndex(bool vectorMode) {
     return vector == formats.end() ? 1 : static_cast<int>(vector - formats.begin()) + 1;
 }
 
+std::u16string StoredFileName(std::u16string_view fileName) {
+    const size_t leaf = fileName.find_last_of(u"\\/:") + 1;  // 0 without a separator
+    size_t end = fileName.size();
+    while (end > leaf && (fileName[end - 1] == u'.' || fileName[end - 1] == u' ')) --end;
+    return std::u16string(fileName.substr(0, end > leaf ? end : fileName.size()));
+}
+
 std::u16string FileExtension(std::u16string_view fileName) {
     const size_t dot = fileName.find_last_of(u'.');
     const size_t separator = fileName.find_last_of(u"\\/:");
@@ -106,10 +113,11 @@ const TSaveFormat* FormatOfExtension(std::u16string_view extension) {
 
 void SaveQRCodeAs(const std::u16string& fileName, const TModuleGrid& grid,
                   const TQROutputOptions& options) {
-    const TSaveFormat* format = FormatOfExtension(FileExtension(fileName));
+    const std::u16string stored = StoredFileName(fileName);
+    const TSaveFormat* format = FormatOfExtension(FileExtension(stored));
     // Nothing is written, and the user is told rather than left believing it was.
     if (format == nullptr) throw EUnsupportedFileType(fileName);
-    format->Write(fileName, grid, options);
+    format->Write(stored, grid, options);
 }
 
 EUnsupportedFileType::EUnsupportedFileType(std::u16string_view fileName)

@@ -46,6 +46,11 @@ int SaveFilterCount();
 // The filter index proposed for a drawing mode of that kind.
 int ProposedFilterIndex(bool vectorMode);
 
+// The name as the system stores it: without the dots and spaces that end it, which the
+// system drops ("qr.png." is stored as qr.png, "qr.png  " too). The type is chosen, and the
+// file written, by this name. A name that would be left without any is kept as given.
+std::u16string StoredFileName(std::u16string_view fileName);
+
 // The extension in ASCII lower case with its dot: from the last "." after the last path
 // separator ("\", "/" or the drive's ":"); empty when the name has none.
 std::u16string FileExtension(std::u16string_view fileName);
@@ -57,8 +62,9 @@ std::u16string ExtensionForFilterIndex(int filterIndex);
 // The type an extension (lower case, with its dot) stands for; null for none.
 const TSaveFormat* FormatOfExtension(std::u16string_view extension);
 
-// Writes the grid as the type the name's extension chooses. Raises EUnsupportedFileType,
-// writing nothing, when it chooses none; otherwise what the type's writer raises.
+// Writes the grid as the type the stored name's extension chooses, under that name. Raises
+// EUnsupportedFileType, writing nothing, when it chooses none; otherwise what the type's
+// writer raises.
 void SaveQRCodeAs(const std::u16string& fileName, const TModuleGrid& grid,
                   const TQROutputOptions& options);
 

@@ -36,7 +36,9 @@ public:
                     OFN_DONTADDTORECENT;
 
     // Shows the dialog modally over owner. True when the user chose a file; false when the
-    // user cancelled. Raises ESaveDialogError when the dialog fails.
+    // user cancelled. Raises ESaveDialogError when the dialog fails. A name whose full form is
+    // longer than the dialog can take (259 characters), and the name of a device (CON, COM1,
+    // ...), are refused with a message, and the dialog stays open for another.
     bool Execute(HWND owner);
 };
 

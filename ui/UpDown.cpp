@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "StdCtrls.h"
+#include "Utf8.h"
 
 TUpDown::TUpDown(TForm& form, HWND handle, TEdit& buddy, int min, int max, int position)
     : TControl(form, handle), buddy_(buddy), min_(min), max_(max), position_(position) {
@@ -15,8 +16,7 @@ TUpDown::TUpDown(TForm& form, HWND handle, TEdit& buddy, int min, int max, int p
 }
 
 int TUpDown::Position() {
-    const std::u16string text = buddy_.Text();
-    std::string digits(text.begin(), text.end());  // only ASCII digits parse below
+    const std::string digits = AsciiText(buddy_.Text()).value_or("");
     long long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty()) {

@@ -2,7 +2,10 @@
 
 #include "SystemFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +42,8 @@ TFileCallResult TSystemFile::CreateNew(const std::u16string& name) {
         if (errno == EEXIST) return {TFileCallResult::NameTaken, {}};
         return FailedWith(errno);
     }
+    // Held for as long as it is open, as a sign to RemoveUnlessOpen that it is being written.
+    ::flock(descriptor, LOCK_EX | LOCK_NB);
     open_.reset(new TOpen{descriptor});
     return {};
 }
@@ -52,6 +57,7 @@ TFileCallResult TSystemFile::Write(const void* data, size_t size) {
             if (errno == EINTR) continue;
             return FailedWith(errno);
         }
+        if (written == 0) return FailedWith(ENOSPC);
         bytes += written;
         size -= static_cast<size_t>(written);
     }
@@ -77,4 +83,38 @@ TFileCallResult MoveReplacing(const std::u16string& from, const std::u16string& 
 TFileCallResult RemoveFile(const std::u16string& name) {
     if (::unlink(Utf16ToUtf8(name).c_str()) != 0) return FailedWith(errno);
     return {};
+}
+
+bool IsReadOnlyFile(const std::u16string& name) {
+    struct stat status {};
+    return ::stat(Utf16ToUtf8(name).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::vector<std::u16string> FilesNamedAfter(const std::u16string& name,
+                                            const std::u16string& suffix) {
+    std::vector<std::u16string> found;
+    const std::string full = Utf16ToUtf8(name);
+    const size_t separator = full.find_last_of('/');
+    const std::string folder = separator == std::string::npos ? "" : full.substr(0, separator + 1);
+    const std::string start = full.substr(folder.size()) + Utf16ToUtf8(suffix);
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (directory == nullptr) return found;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string leaf = entry->d_name;
+        if (leaf.rfind(start, 0) == 0) found.push_back(Utf8ToUtf16(folder + leaf));
+    }
+    ::closedir(directory);
+    return found;
+}
+
+bool RemoveUnlessOpen(const std::u16string& name) {
+    const std::string path = Utf16ToUtf8(name);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) return false;
+    // The lock a TSystemFile holds while it writes.
+    const bool unused = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = unused && ::unlink(path.c_str()) == 0;
+    ::close(descriptor);
+    return removed;
 }

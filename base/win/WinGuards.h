@@ -32,10 +32,24 @@ struct TFileCloser {
 };
 using TFileHandle = std::unique_ptr<void, TFileCloser>;
 
+// A search of FindFirstFileW; INVALID_HANDLE_VALUE, which it returns on failure, is not closed.
+struct TFindCloser {
+    void operator()(HANDLE search) const noexcept {
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    }
+};
+using TFindHandle = std::unique_ptr<void, TFindCloser>;
+
 struct TWindowDestroyer {
     void operator()(HWND window) const noexcept { DestroyWindow(window); }
 };
 using TWindowHandle = std::unique_ptr<HWND__, TWindowDestroyer>;
+
+// A hook procedure of this thread, removed at the end.
+struct THookRemover {
+    void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
+};
+using THookHandle = std::unique_ptr<std::remove_pointer_t<HHOOK>, THookRemover>;
 
 struct TMenuDestroyer {
     void operator()(HMENU menu) const noexcept { DestroyMenu(menu); }
@@ -167,14 +181,14 @@ private:
     void* data_;
 };
 
-// Opens the clipboard, waiting briefly while another program holds it, and closes it again.
+// Opens the clipboard, waiting up to about a second while another program holds it (programs
+// that watch the clipboard open it for a moment after every change), and closes it again.
 class TOpenClipboard {
 public:
-    explicit TOpenClipboard(HWND owner) {
-        for (int attempt = 0; attempt < 20 && !open_; ++attempt) {
-            if (attempt > 0) Sleep(10);
-            open_ = OpenClipboard(owner) != FALSE;
-        }
+    explicit TOpenClipboard(HWND owner, DWORD patienceMs = 1000) {
+        const ULONGLONG start = GetTickCount64();
+        while (!(open_ = OpenClipboard(owner) != FALSE) && GetTickCount64() - start < patienceMs)
+            Sleep(10);
     }
     TOpenClipboard(TOpenClipboard&& other) noexcept : open_(std::exchange(other.open_, false)) {}
     ~TOpenClipboard() {

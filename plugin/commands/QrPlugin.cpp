@@ -98,10 +98,18 @@ void TQrPlugin::EncodeSelection() {
     std::unique_ptr<TQrForm> form = TForm::Create<TQrForm>(this);
     openForm_ = form.get();
     const TScopeExit closed([this] { openForm_ = nullptr; });
-    const std::u16string settingsFile = QrSettingsFile(GetPluginsConfigDir());
+    std::u16string settingsFile = QrSettingsFile(GetPluginsConfigDir());
+    TQrChoices settings;
+    try {
+        settings = ReadQrSettings(settingsFile);
+    } catch (const EQrSettingsUnreadable&) {
+        // The user's file stays as it is: this opening's defaults are not written over it.
+        WriteDebugLine(DisplayName, std::current_exception());
+        settingsFile.clear();
+    }
     try {
         form->SourceText = text;
-        form->Restore(ReadQrSettings(settingsFile));
+        form->Restore(settings);
         EncodeFirst(*form);
         form->ShowModal();
         StoreSettings(*form, settingsFile);

@@ -96,7 +96,10 @@ void CopyPictureToClipboard(const TClipboardPicture& picture, HWND owner) {
     const TWindowHandle ownWindow(owner == nullptr ? CreateMessageWindow() : TWindowHandle());
     if (!owner) owner = ownWindow.get();
     const TOpenClipboard clipboard(owner);
-    if (!clipboard.IsOpen()) throw EClipboardError(u"Cannot open the clipboard.");
+    if (!clipboard.IsOpen())
+        throw EClipboardError(
+            u"The picture was not copied: another program is using the clipboard. "
+            u"Try again when it is done.");
     if (!EmptyClipboard()) throw EClipboardError(u"Cannot empty the clipboard.");
     Place(CF_DIB, dib.Handle());
     dib.Release();

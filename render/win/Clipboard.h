@@ -29,8 +29,9 @@ struct TClipboardPicture {
 // owner becomes the clipboard's owner; without one a hidden window of our own takes that part.
 // Everything is prepared before the clipboard is touched: when there is no memory for it,
 // EPictureTooLarge is raised and the clipboard keeps what it had. Raises EClipboardError when
-// the clipboard cannot be opened, or when it refuses a format, after which it is left empty
-// rather than holding part of the picture.
+// another program keeps the clipboard open for more than about a second (which leaves it as
+// it was), or when the clipboard refuses a format, after which it is left empty rather than
+// holding part of the picture.
 void CopyPictureToClipboard(const TClipboardPicture& picture, HWND owner = nullptr);
 // The bitmap alone.
 void CopyBitmapToClipboard(const TRasterBitmap& bitmap, HWND owner = nullptr);

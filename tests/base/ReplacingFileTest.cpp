@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,117 @@ TEST_F(ReplacingFile, NamesNoFileCanHoldAreRefusedAndWriteNothing) {
     file.Write("x", 1);
     file.Commit();
     EXPECT_EQ(Entries().size(), 2u);
+}
+
+TEST_F(ReplacingFile, DeviceNamesAreRefusedBeforeAnythingIsOpened) {
+    // Any folder, any case, any extension, spaces before the dot: the system opens the device.
+    for (const char* leaf : {"com1.svg", "aux.png", "NUL.bmp", "CON", "lpt1.emf", "Com9.tar.gz",
+                             "con .txt", "prn.", "LpT5"}) {
+        try {
+            TReplacingFile file(Name(leaf));
+            ADD_FAILURE() << leaf << " was opened";
+        } catch (const EFileWriteError& e) {
+            EXPECT_NE(e.Message().find(u"is the name of a device"), std::u16string::npos) << leaf;
+        }
+    }
+    try {
+        TReplacingFile file(Name("") + u"COM\u00B2.png");
+        ADD_FAILURE() << "COM2 in superscript was opened";
+    } catch (const EFileWriteError&) {
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"qr.out"});
+    // Names that only look like them are files.
+    for (const char* leaf : {"com10.png", "console.bmp", "com.svg", "lpt0.emf", "nul-1.png",
+                             "xaux.jpg", "my.con.png"}) {
+        TReplacingFile file(Name(leaf));
+        file.Write("x", 1);
+        file.Commit();
+        EXPECT_EQ(Read(leaf), "x") << leaf;
+    }
+}
+
+TEST_F(ReplacingFile, ASaveRemovesWhatEarlierSavesOfTheNameLeftUnlessOneStillWritesIt) {
+    // What killed saves left beside qr.out and other files, and one a save still writes.
+    for (const char* leaf : {"qr.out.part-123", "qr.out.part-98765", "qr.out.part-12x",
+                             "qr.out.part-", "other.out.part-5", "qr.output.part-7"})
+        std::ofstream(Path() / leaf) << "fragment";
+    TSystemFile writing;
+    ASSERT_TRUE(writing.CreateNew(Name("qr.out.part-55")));
+    {
+        TReplacingFile file(Name("qr.out"));
+        file.Write("new", 3);
+        file.Commit();
+    }
+    std::vector<std::string> entries = Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"other.out.part-5", "qr.out", "qr.out.part-",
+                                        "qr.out.part-12x", "qr.out.part-55", "qr.output.part-7"}));
+    EXPECT_EQ(Read("qr.out"), "new");
+    // Once its writer is gone, the next save removes that one too.
+    ASSERT_TRUE(writing.Close());
+    {
+        TReplacingFile file(Name("qr.out"));
+        file.Commit();
+    }
+    EXPECT_TRUE(Read("qr.out.part-55").empty());
+    EXPECT_EQ(Entries().size(), 5u);
+}
+
+TEST_F(ReplacingFile, AReadOnlyFileIsRefusedAndKept) {
+    const fs::path target = Path() / "qr.out";
+    fs::permissions(target,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    try {
+        TReplacingFile file(Name("qr.out"));
+        file.Write("new", 3);
+        file.Commit();
+        ADD_FAILURE() << "replaced";
+    } catch (const EFileWriteError& e) {
+        EXPECT_NE(e.Message().find(u"qr.out\": it is read-only"), std::u16string::npos);
+    }
+    // Made read-only while the new one is written: refused as well.
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    try {
+        TReplacingFile file(Name("qr.out"));
+        file.Write("new", 3);
+        fs::permissions(target,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        file.Commit();
+        ADD_FAILURE() << "replaced";
+    } catch (const EFileWriteError& e) {
+        EXPECT_NE(e.Message().find(u"read-only"), std::u16string::npos);
+    }
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(Read("qr.out"), "old contents");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"qr.out"});
+}
+
+TEST_F(ReplacingFile, NamesLongerThanTheOldLimitOfTheSystemAreWritten) {
+    // Past the 260 characters of the system's usual names by the file's own name, in a folder
+    // short enough for the test's tools to clean up.
+    const fs::path folder = Path() / std::string(120, 'd');
+    fs::create_directories(folder);
+    const std::u16string name = (folder / (std::string(150, 'q') + ".out")).u16string();
+    ASSERT_GT(name.size(), 260u);
+    const std::u16string fragment = name + u".part-1";
+    TSystemFile killed;
+    ASSERT_TRUE(killed.CreateNew(fragment));
+    ASSERT_TRUE(killed.Close());
+    {
+        TReplacingFile file(name);
+        file.Write("long", 4);
+        file.Commit();
+    }
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        ++entries;
+        EXPECT_EQ(entry.path().filename().string(), std::string(150, 'q') + ".out");
+    }
+    EXPECT_EQ(entries, 1u);
+    EXPECT_TRUE(RemoveFile(name));
 }
 
 }  // namespace

@@ -45,4 +45,13 @@ TEST(Utf8, EncodesUtf16AndReplacesUnpairedSurrogates) {
     }
 }
 
+TEST(Utf8, AsciiTextIsTheTextOnlyWhenEveryCharacterIsAscii) {
+    EXPECT_EQ(AsciiText(u""), "");
+    EXPECT_EQ(AsciiText(u"#00ff7F 12"), "#00ff7F 12");
+    EXPECT_EQ(AsciiText(std::u16string(u"a\0\x7F", 3)), std::string("a\0\x7F", 3));
+    // Characters whose low byte is an ASCII digit or letter.
+    for (const char16_t* text : {u"1\u0130", u"\u0132", u"#\u0141\u0141", u"\u0080", u"\uFF10"})
+        EXPECT_EQ(AsciiText(text), std::nullopt) << testing::PrintToString(std::u16string(text));
+}
+
 }  // namespace

@@ -336,6 +336,21 @@ TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {
     EXPECT_EQ(controls->udCornerThickness.Position(), 12);
     Type(controls->edtCornerThickness, u"");
     EXPECT_EQ(controls->udCornerThickness.Position(), 12);
+    // Pasted characters whose low byte is an ASCII digit are no digits: \u0130 is not "0",
+    // \u0132 not "2", a full-width \uFF13 not "3".
+    for (const char16_t* pasted : {u"1\u0130", u"\u0132", u"\uFF13", u"2\u0661"}) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(pasted)));
+        Type(controls->edtQuietZone, u"2");
+        ASSERT_EQ(Metrics(), u"25x25 (21x21)");
+        Type(controls->edtQuietZone, pasted);
+        EXPECT_EQ(Metrics(), u"29x29 (21x21)");  // the default, as for any text not a number
+        Type(controls->edtCornerThickness, pasted);
+        EXPECT_EQ(controls->udCornerThickness.Position(), 12);
+        Type(controls->edtScaleToSave, u"7");
+        ASSERT_EQ(controls->udScaleToSave.Position(), 7);
+        Type(controls->edtScaleToSave, pasted);
+        EXPECT_EQ(controls->udScaleToSave.Position(), 7);
+    }
 }
 
 TEST_F(QRForm, PreviewCaptionNamesTheSymbolsSize) {

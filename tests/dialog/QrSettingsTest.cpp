@@ -164,10 +164,17 @@ std::string Noise(size_t size) {
     return bytes;
 }
 
+// The text as a UTF-16 file: its byte-order mark, then little-endian code units.
+std::string Utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text)
+        bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return bytes;
+}
+
 TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
     const auto none = [](TQrChoices&) {};
-    std::string unicode = "\xFF\xFE";
-    for (char c : Ini("DotSize=7\r\n")) unicode += std::string{c, '\0'};
+    const std::string unicode = Utf16File(u"[QR Code]\r\nDotSize=7\r\n");
     const std::vector<TDamagedFile> files = {
         {"no file", std::nullopt, none},
         {"empty", "", none},
@@ -214,6 +221,13 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
         {"binary", Noise(4096), none},
         {"larger than any settings file", Ini("DotSize=7\r\n") + std::string(2 << 20, ' '), none},
         {"UTF-16 from another program", unicode, [](TQrChoices& s) { s.DotSize = 7; }},
+        // Characters whose low byte is an ASCII digit or letter: \u0141 would pass for "A",
+        // \u0130 for "0", \u0132 for "2".
+        {"digits of other scripts",
+         Utf16File(u"[QR Code]\r\nBackground=#\u0141\u0141\u0141\u0141\u0141\u0141\r\n"
+                   u"Foreground=#0000\u0130\u0130\r\nQuietZone=1\u0130\r\nDotSize=\u0132\r\n"
+                   u"CornerThickness=\uFF13\r\n"),
+         none},
     };
     int row = 0;
     for (const TDamagedFile& damaged : files) {
@@ -235,6 +249,84 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
     WriteQrSettings(missing, settings);
     EXPECT_TRUE(ReadQrSettings(missing) == settings);
     EXPECT_EQ(errors, 0);
+}
+
+TEST_F(QrSettings, AFileWithoutTheUtf16MarkIsRewrittenWithItKeepingEverythingItHolds) {
+    // A Cyrillic folder name, which no ANSI code page of the West can hold.
+    const std::u16string folder = File(u"\u041F\u0430\u043F\u043A\u0430");
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder), nullptr));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"ANSI", "; a comment\r\n[Other]\r\nName=caf\xE9\r\n[QR Code]\r\nDotSize=7\r\n"},
+        {"UTF-8 after its mark",
+         "\xEF\xBB\xBF; a comment\r\n[Other]\r\nName=\xD0\x9F\xC3\xA9\r\n[QR Code]\r\n"},
+        {"big-endian UTF-16",
+         [] {
+             std::string bytes = "\xFE\xFF";
+             for (char16_t c : std::u16string(u"; a comment\r\n[Other]\r\nName=\u041F\r\n"))
+                 bytes += std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+             return bytes;
+         }()},
+        {"empty", ""},
+    };
+    int row = 0;
+    for (const auto& [name, bytes] : rows) {
+        SCOPED_TRACE(name);
+        const std::u16string file = File(u"plain" + U16(std::to_wstring(++row)) + u".ini");
+        WriteBytes(file, bytes);
+        // Read as the profile functions read it before anything is written.
+        wchar_t before[64] = {};
+        GetPrivateProfileStringW(L"Other", L"Name", L"", before, 64, Wide(file));
+        TQrChoices settings;
+        settings.SaveFolder = folder;
+        settings.DotSize = 9;
+        WriteQrSettings(file, settings);
+
+        const TQrChoices read = ReadQrSettings(file);
+        EXPECT_EQ(read.SaveFolder, folder);
+        EXPECT_EQ(read.DotSize, 9);
+        wchar_t after[64] = {};
+        GetPrivateProfileStringW(L"Other", L"Name", L"", after, 64, Wide(file));
+        EXPECT_STREQ(after, before);
+        HANDLE handle = CreateFileW(Wide(file), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        char text[4096] = {};
+        DWORD length = 0;
+        ReadFile(handle, text, sizeof text, &length, nullptr);
+        CloseHandle(handle);
+        const std::string written(text, length);
+        EXPECT_EQ(written.substr(0, 2), "\xFF\xFE");
+        if (!bytes.empty()) {
+            EXPECT_NE(written.find(std::string("c\0o\0m\0m\0e\0n\0t\0", 14)), std::string::npos);
+        }
+    }
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(QrSettings, AFileThatIsThereButCannotBeOpenedIsReportedNotReadAsTheDefaults) {
+    const std::u16string file = File(u"Pixelgram.ini");
+    WriteBytes(file, Ini("DotSize=7\r\n"));
+    {
+        // Another program holds it without sharing it.
+        HANDLE held = CreateFileW(Wide(file), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        try {
+            ReadQrSettings(file);
+            ADD_FAILURE() << "read";
+        } catch (const EQrSettingsUnreadable& e) {
+            EXPECT_NE(e.Message().find(file), std::u16string::npos);
+            EXPECT_NE(e.Message().find(u"leaves the file as it is"), std::u16string::npos);
+        }
+        CloseHandle(held);
+    }
+    EXPECT_EQ(ReadQrSettings(file).DotSize, 7);
+    // A file that is not there is no error: the defaults.
+    EXPECT_TRUE(ReadQrSettings(File(u"missing.ini")) == TQrChoices());
+    EXPECT_TRUE(ReadQrSettings(File(u"no-folder") + u"\\Pixelgram.ini") == TQrChoices());
 }
 
 TEST_F(QrSettings, AFileThatCannotBeWrittenRaisesASystemError) {

@@ -32,6 +32,30 @@ TEST(SaveFormats, ExtensionIsTheLowerCasePartFromTheLastDotOfTheLastPathPart) {
     }
 }
 
+TEST(SaveFormats, NamesAreReadAsTheSystemStoresThemWithoutTheDotsAndSpacesThatEndThem) {
+    const struct {
+        std::u16string given, stored;
+    } cases[] = {
+        {u"C:\\out\\qr.png.", u"C:\\out\\qr.png"},
+        {u"C:\\out\\report.svg.", u"C:\\out\\report.svg"},
+        {u"C:\\out\\name.", u"C:\\out\\name"},  // a bare name: the chosen entry's type
+        {u"C:\\out\\qr.png   ", u"C:\\out\\qr.png"},
+        {u"C:\\out\\qr.png. .. ", u"C:\\out\\qr.png"},
+        {u"qr.bmp.", u"qr.bmp"},
+        {u"C:\\out\\ qr.png", u"C:\\out\\ qr.png"},  // leading spaces are the name's
+        {u"C:\\out.\\qr", u"C:\\out.\\qr"},          // the folder is the save dialog's
+        {u"C:\\out\\qr.png", u"C:\\out\\qr.png"},
+        {u"C:\\out\\...", u"C:\\out\\..."},  // nothing would be left
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StoredFileName(c.given), c.stored) << Narrow(c.given);
+    }
+    // The type follows the stored name: "qr.png." is a PNG, not a JPEG or no type.
+    EXPECT_EQ(FormatOfExtension(FileExtension(StoredFileName(u"C:\\out\\qr.png."))),
+              &SaveFormats()[3]);
+}
+
 TEST(SaveFormats, ABareNameTakesTheExtensionOfTheChosenFilterEntry) {
     const struct {
         int index;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "PixelgramSession.h"
 #include "QRFormResources.h"
@@ -250,6 +251,24 @@ TEST(QrDialog, QuietZoneAsTyped) {
     TypeText(dialog, IDC_EDTQUIETZONE, L"150");  // out of range: the zone stays
     EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"23x23 (21x21)");
     TypeText(dialog, IDC_EDTQUIETZONE, L"");  // empty: the default, 4
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+
+    // Pasted over the field: "1" and U+0130, whose low byte is the digit 0, is no number (not
+    // 10, which would show 41x41): the default again.
+    TypeText(dialog, IDC_EDTQUIETZONE, L"1");
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"23x23 (21x21)"), L"23x23 (21x21)");
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    const wchar_t pasted[] = L"1\u0130";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    std::memcpy(GlobalLock(memory), pasted, sizeof pasted);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    HWND zone = GetDlgItem(dialog, IDC_EDTQUIETZONE);
+    SendMessageW(zone, EM_SETSEL, 0, -1);
+    SendMessageW(zone, WM_PASTE, 0, 0);
+    EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), pasted);
     EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
 }
 

@@ -220,6 +220,42 @@ TEST(Settings, ADamagedFileOrAFolderThatCannotBeWrittenNeverShowsAnError) {
     EXPECT_TRUE(folder.Entries("read-only").empty());
 }
 
+TEST(Settings, AFileAnotherProgramHoldsAsTheDialogOpensIsLeftAsItWas) {
+    TScratchFolder folder("held-settings");
+    ASSERT_TRUE(RunShell("mkdir -p '" + folder.Unix("config") + "'"));
+    const std::wstring file = folder.Windows("config/Pixelgram.ini");
+    ASSERT_TRUE(WritePrivateProfileStringW(L"QR Code", L"QuietZone", L"2", file.c_str()));
+    const std::string before = ReadFileBytes(file);
+    ASSERT_FALSE(before.empty());
+
+    auto host = StartPixelgram({L"--text", kText, L"--config-dir", folder.Windows("config")});
+    ASSERT_TRUE(host->Ready());
+    // This process holds the file, sharing nothing, while the dialog opens.
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HWND dialog = OpenQrDialog(*host);
+    const std::optional<std::string> line =
+        host->WaitForDebug("Pixelgram> EQrSettingsUnreadable: ");
+    CloseHandle(held);  // done with it before the dialog closes, which could then write
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_NE(line->find("Pixelgram.ini"), std::string::npos) << *line;
+    EXPECT_NE(line->find("leaves the file as it is"), std::string::npos) << *line;
+    EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), L"4");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"7");
+    ASSERT_TRUE(CloseByItsBox(dialog));
+    EXPECT_EQ(ReadFileBytes(file), before);
+
+    // The next opening reads the user's settings again, and its closing keeps them.
+    dialog = OpenQrDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), L"2");
+    ASSERT_TRUE(CloseByItsBox(dialog));
+    EXPECT_EQ(host->DebugLines().size(), 1u);
+    EXPECT_EQ(host->WaitForWindow(L"Pixelgram", true, 0), nullptr);
+}
+
 TEST(Settings, RememberedChoicesTooSmallForTheTextGiveWayToTheDefaultEncodingAndLevel) {
     TScratchFolder folder("small-settings");
     const std::wstring config = folder.Windows("config");

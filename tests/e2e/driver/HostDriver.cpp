@@ -290,6 +290,12 @@ std::optional<DWORD> THost::WaitForExit(DWORD timeout) const {
     return exitCode_;
 }
 
+bool THost::Kill() {
+    if (process_ == nullptr) return false;
+    TerminateProcess(process_, 1);
+    return WaitForExit().has_value();
+}
+
 std::wstring WindowText(HWND window) {
     // The whole text, however long (an about box's credits run past a thousand characters).
     DWORD_PTR size = 0;

@@ -60,6 +60,8 @@ public:
 
     // The exit code once the process has ended.
     std::optional<DWORD> WaitForExit(DWORD timeout = kWait) const;
+    // Ends the process at once, as a crash or the task manager would; true once it has ended.
+    bool Kill();
 
 private:
     void DebugLoop(std::wstring commandLine, std::vector<wchar_t> environment);

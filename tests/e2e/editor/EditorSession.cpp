@@ -199,6 +199,12 @@ std::optional<DWORD> TEditor::WaitForExit(DWORD timeout) const {
     return code;
 }
 
+bool TEditor::Kill() {
+    if (process_ == nullptr) return false;
+    TerminateProcess(process_, 1);
+    return WaitForExit(hostdriver::kWait).has_value();
+}
+
 std::vector<std::string> TEditor::ProbeLog() const {
     std::vector<std::string> lines;
     const std::string text = pixelgram::ReadFileBytes(hostdriver::WinePath(folder_ + "/probe.log"));

@@ -69,6 +69,10 @@ public:
     // Asks the editor to close as its close box does, and waits for the exit code.
     std::optional<DWORD> Close(DWORD timeout);
     std::optional<DWORD> WaitForExit(DWORD timeout) const;
+    // Ends the editor at once, as a crash or the task manager would; true once it has ended.
+    bool Kill();
+    // The Unix path of a file in this editor's copy (its plugins\Config folder, ...).
+    std::string File(const std::string& name) const { return folder_ + "/" + name; }
     // The notifications the probe saw ("ready", "shutdown"), also after the editor has ended.
     std::vector<std::string> ProbeLog() const;
 

@@ -94,6 +94,42 @@ std::vector<std::string> TScratchFolder::Entries(const std::string& subFolder) c
     return names;
 }
 
+TSmallDrive::TSmallDrive(const TScratchFolder& folder, const std::string& name)
+    : unix_(folder.Unix(name)) {
+    const std::string mount = "mount -t tmpfs -o size=512k tmpfs '" + unix_ + "'";
+    mounted_ = RunShell("mkdir -p '" + unix_ + "'") &&
+               RunShell("(" + mount + " || sudo -n " + mount + ") 2>/dev/null");
+}
+
+TSmallDrive::~TSmallDrive() {
+    if (mounted_)
+        RunShell("(umount '" + unix_ + "' || sudo -n umount '" + unix_ + "') 2>/dev/null");
+}
+
+bool TSmallDrive::Fill() const {
+    RunShell("cat /dev/zero > '" + unix_ + "/filler' 2>/dev/null");
+    return !RunShell("echo more >> '" + unix_ + "/filler' 2>/dev/null");
+}
+
+std::wstring SystemErrorWords(DWORD code) {
+    wchar_t text[512] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                   text, 512, nullptr);
+    std::wstring words = text;
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
+                              words.back() == L'.' || words.back() == L' '))
+        words.pop_back();
+    return words;
+}
+
+std::wstring AnswerMessage(HWND owner) {
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = OwnedWindow(owner)) != nullptr; })) return {};
+    const std::wstring text = MessageBoxText(box);
+    PressButton(box, IDOK);
+    return WaitForClose(box) ? text : std::wstring();
+}
+
 HWND OwnedWindow(HWND owner) {
     TFindOwned find{owner, nullptr};
     EnumWindows(&FindOwned, reinterpret_cast<LPARAM>(&find));
@@ -135,6 +171,19 @@ void ChooseSaveFileType(HWND saveDialog, int entry) {
 }
 
 void PressSave(HWND saveDialog) { PostMessageW(GetDlgItem(saveDialog, IDOK), BM_CLICK, 0, 0); }
+
+void PressEnterInFileName(HWND saveDialog) {
+    HWND control = FileNameControl(saveDialog);
+    HWND edit = FindWindowExW(control, nullptr, L"Edit", nullptr);
+    if (edit == nullptr) edit = control;
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+bool WaitUntilIdle(HWND window) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, hostdriver::kWait, &answer) != 0;
+}
 
 bool WaitForClose(HWND window, DWORD timeout) {
     return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout);

@@ -35,6 +35,30 @@ private:
     std::string unix_;
 };
 
+// A small drive of its own: a tmpfs mounted on a new sub-folder of a scratch folder (which
+// needs root, or sudo without a password), unmounted at the end, for a test to fill up.
+class TSmallDrive {
+public:
+    TSmallDrive(const TScratchFolder& folder, const std::string& name);
+    ~TSmallDrive();
+    TSmallDrive(const TSmallDrive&) = delete;
+    TSmallDrive& operator=(const TSmallDrive&) = delete;
+    bool Mounted() const { return mounted_; }
+    // Fills what is left of it; true when not one byte more fits.
+    bool Fill() const;
+
+private:
+    std::string unix_;
+    bool mounted_ = false;
+};
+
+// The system's own words for an error code, without the closing full stop.
+std::wstring SystemErrorWords(DWORD code);
+
+// Waits for the message box that owner owns (a failed save's, a refusal), and closes it with
+// OK; its text, empty when none came.
+std::wstring AnswerMessage(HWND owner);
+
 // ---- The "Save As" dialog of the editor's process ----
 
 HWND WaitForSaveDialog(hostdriver::TEditorProcess& host);
@@ -46,6 +70,12 @@ int SaveDialogFileType(HWND saveDialog);
 void TypeSaveFileName(HWND saveDialog, const std::wstring& name);
 void ChooseSaveFileType(HWND saveDialog, int entry);
 void PressSave(HWND saveDialog);
+// The Enter key in the file-name field, as the keyboard sends it.
+void PressEnterInFileName(HWND saveDialog);
+// Waits until the window's thread has done what it was doing (a save after its dialog closed):
+// it answers a message of ours only then. Reading a file the save replaces while it does so
+// would make the replacing fail.
+bool WaitUntilIdle(HWND window);
 // Waits until the window is gone.
 bool WaitForClose(HWND window, DWORD timeout = hostdriver::kWait);
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
 #include "OutputFixture.h"
 #include "PngReader.h"
 #include "QrPreviewResources.h"
@@ -127,6 +131,52 @@ TEST_F(PreviewAndCopy, TheCopiedBitmapPastesInAnotherProgramAndDecodes) {
             EXPECT_EQ(DecodeFile(folder_.Unix(name)), kText) << name;
         }
     }
+}
+
+TEST_F(PreviewAndCopy, ACopyWaitsAboutASecondForAProgramHoldingTheClipboardThenSaysSo) {
+    // This process holds the clipboard, with a text on it, as a clipboard viewer does.
+    const auto holdWithText = [] {
+        WaitUntil([] { return OpenClipboard(nullptr) != FALSE; });
+        EmptyClipboard();
+        const wchar_t kept[] = L"kept";
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof kept);
+        std::memcpy(GlobalLock(memory), kept, sizeof kept);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point since) {
+        return std::chrono::duration<double>(Clock::now() - since).count();
+    };
+
+    // Let go of after half a second: the copy waited for it and went through.
+    holdWithText();
+    Clock::time_point clicked = Clock::now();
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    Sleep(500);
+    CloseClipboard();
+    ASSERT_TRUE(PictureOnClipboard());
+    std::printf("held for 0.5 s: copied %.2f s after the click\n", seconds(clicked));
+    EXPECT_EQ(host_->WaitForWindow(L"Pixelgram", true, 0), nullptr);
+
+    // Held throughout: after about a second the user is told why, and the clipboard keeps
+    // what it had.
+    holdWithText();
+    clicked = Clock::now();
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    HWND box = WaitForMessageBox(*host_, L"Pixelgram");
+    const double waited = seconds(clicked);
+    CloseClipboard();
+    ASSERT_NE(box, nullptr);
+    std::printf("held throughout: the message came %.2f s after the click\n", waited);
+    EXPECT_GE(waited, 0.9);
+    EXPECT_NE(MessageBoxText(box).find(L"another program is using the clipboard"),
+              std::wstring::npos);
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitForClose(box));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_TRUE(IsWindowVisible(dialog_));
 }
 
 TEST_F(PreviewAndCopy, TheCopyHoldsABitmapAPngAndAMetafileThatAllPasteAndDecode) {

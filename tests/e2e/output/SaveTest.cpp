@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "OutputFixture.h"
@@ -45,7 +46,20 @@ protected:
     SaveFromDialog() : TOutputTest("save") {}
     void Set(int id, const std::wstring& text) { TypeText(dialog_, id, text); }
     std::wstring FileNameField() const { return ControlText(dialog_, IDC_EDTFILENAME); }
+    // The message a failed save shows over the QR dialog, closed with OK; empty when none.
+    std::wstring Complaint() const { return AnswerMessage(dialog_); }
+    void WriteOld(const std::string& name) const {
+        HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, kOld.data(), DWORD(kOld.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    const std::string kOld = "old contents";
 };
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 TEST_F(SaveFromDialog, BmpAndJpegHaveTheDotSizeAndCornerAndDecodeToTheText) {
     struct Row {
@@ -216,10 +230,10 @@ TEST_F(SaveFromDialog, SavingTheSameNameAgainAsksBeforeReplacing) {
     ASSERT_TRUE(second.Closed);
     EXPECT_TRUE(second.Asked);
     EXPECT_NE(second.Question.find(L"replace"), std::wstring::npos) << second.Question.c_str();
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::optional<TPicture> picture = ReadBmp(folder_.Windows("same.bmp"));
-        return picture && picture->Width == 87;
-    }));
+    ASSERT_TRUE(WaitUntilIdle(dialog_));
+    const std::optional<TPicture> picture = ReadBmp(folder_.Windows("same.bmp"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width, 87);
 }
 
 TEST_F(SaveFromDialog, ABareNameThatBecomesAnExistingFileAsksTheSameQuestion) {
@@ -263,6 +277,178 @@ TEST_F(SaveFromDialog, ABareNameThatBecomesAnExistingFileAsksTheSameQuestion) {
         }
     }
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"qr.bmp"});
+}
+
+TEST_F(SaveFromDialog, NamesEndingInDotsOrSpacesAreSavedAsTheSystemStoresThem) {
+    // Typed, the chosen type, the file and what it holds.
+    using namespace std::string_literals;
+    const struct {
+        const char *typed, *stored;
+        std::optional<int> type;
+        std::string holds;
+    } rows[] = {
+        {"qr.png.", "qr.png", {}, "\x89PNG"s},
+        {"report.svg.", "report.svg", {}, "<?xml"s},
+        {"name.", "name.emf", 2, "\x01\0\0\0"s},  // a bare name: the chosen type's
+        {"spaced.png   ", "spaced.png", {}, "\x89PNG"s},
+        {"both.bmp . ", "both.bmp", 3, "BM"s},
+    };
+    std::vector<std::string> saved;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_TRUE(Save(row.typed, row.type).Closed);
+        ASSERT_TRUE(Saved(row.stored));
+        EXPECT_EQ(ReadFileBytes(folder_.Windows(row.stored)).substr(0, row.holds.size()),
+                  row.holds);
+        saved.push_back(row.stored);
+    }
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(folder_.Entries(), saved);
+}
+
+TEST_F(SaveFromDialog, ANameTooLongForTheSaveDialogIsRefusedWithAMessage) {
+    // A file name in the folder whose full name has that many characters, in folders of 100.
+    const auto nameOfLength = [&](size_t length) {
+        const size_t base = folder_.Windows("").size();
+        std::string folders;
+        while (base + folders.size() + 110 < length) folders += std::string(100, 'd') + "/";
+        const std::string file = std::string(length - base - folders.size() - 4, 'q') + ".bmp";
+        EXPECT_TRUE(RunShell("mkdir -p '" + folder_.Unix(folders) + "'"));
+        std::wstring name = folder_.Windows(folders + file);
+        std::replace(name.begin(), name.end(), L'/', L'\\');
+        return name;
+    };
+    const std::wstring fits = nameOfLength(259);
+    ASSERT_EQ(fits.size(), 259u);
+    for (const size_t length : {260u, 300u, 1000u}) {
+        SCOPED_TRACE(length);
+        const std::wstring name = nameOfLength(length);
+        PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+        HWND save = WaitForSaveDialog(*host_);
+        ASSERT_NE(save, nullptr);
+        // Save pressed, then Enter in the name field: each is answered.
+        for (const bool enter : {false, true}) {
+            TypeSaveFileName(save, name);
+            if (enter) {
+                PressEnterInFileName(save);
+            } else {
+                PressSave(save);
+            }
+            HWND box = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (box = OwnedWindow(save)) != nullptr; }));
+            const std::wstring text = MessageBoxText(box);
+            EXPECT_NE(text.find(L"too long"), std::wstring::npos)
+                << std::string(text.begin(), text.end());
+            EXPECT_NE(text.find(std::to_wstring(length)), std::wstring::npos);
+            PressButton(box, IDOK);
+            ASSERT_TRUE(WaitForClose(box));
+            EXPECT_TRUE(IsWindowVisible(save));
+        }
+        // The dialog goes on: a name that fits is saved.
+        ASSERT_TRUE(CompleteSaveDialog(*host_, save, fits).Closed);
+        EXPECT_EQ(WaitForControlText(dialog_, IDC_EDTFILENAME, fits), fits);
+        EXPECT_FALSE(ReadFileBytes(fits).empty());
+        EXPECT_TRUE(ReadFileBytes(name).empty());
+    }
+    EXPECT_FALSE(host_->WaitForExit(0).has_value());
+}
+
+TEST_F(SaveFromDialog, DeviceNamesAreRefusedWithAPlainMessageAndNothingIsOpened) {
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+    HWND save = WaitForSaveDialog(*host_);
+    ASSERT_NE(save, nullptr);
+    // Typed in full or bare, any case, any extension: the save dialog says why, before it
+    // would take the device for a file that is there and ask to replace it.
+    for (const char* name : {"com1.svg", "aux.png", "NUL.bmp", "lpt1.emf", "CON", "Com3.tar.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::wstring typed = std::string(name) == "CON" ? L"CON" : folder_.Windows(name);
+        TypeSaveFileName(save, typed);
+        PressSave(save);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (box = OwnedWindow(save)) != nullptr; }));
+        const std::wstring text = MessageBoxText(box);
+        EXPECT_NE(text.find(L" is the name of a device, not of a file"), std::wstring::npos)
+            << Narrow(text);
+        PressButton(box, IDOK);
+        ASSERT_TRUE(WaitForClose(box));
+        EXPECT_TRUE(IsWindowVisible(save));
+    }
+    PostMessageW(GetDlgItem(save, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitForClose(save));
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{});
+    EXPECT_EQ(FileNameField(), L"");
+    // Names that only look like one are files.
+    ASSERT_TRUE(Save("com10.svg").Closed);
+    ASSERT_TRUE(Saved("com10.svg"));
+}
+
+TEST_F(SaveFromDialog, AReadOnlyFileIsRefusedWithAMessageAndKeepsItsContents) {
+    WriteOld("kept.png");
+    ASSERT_TRUE(RunShell("chmod a-w '" + folder_.Unix("kept.png") + "'"));
+    const TSaveOutcome outcome = Save("kept.png");
+    ASSERT_TRUE(outcome.Closed);
+    EXPECT_TRUE(outcome.Asked);  // the save dialog's question about replacing it
+    const std::wstring text = Complaint();
+    EXPECT_NE(text.find(L"kept.png\": it is read-only, so it is left as it was"),
+              std::wstring::npos)
+        << Narrow(text);
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("kept.png")), kOld);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"kept.png"});
+}
+
+TEST_F(SaveFromDialog, AFullDiskIsReportedInTheSystemsWordsAndTheOldFilesStay) {
+    // A small drive of its own, filled up after the old files are there.
+    const TSmallDrive drive(folder_, "small");
+    if (!drive.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (root or sudo needed)";
+    const std::vector<std::string> names = {"qr.bmp", "qr.emf", "qr.jpg", "qr.png", "qr.svg"};
+    for (const std::string& name : names) WriteOld("small/" + name);
+    ASSERT_TRUE(drive.Fill());
+
+    const std::wstring full = SystemErrorWords(ERROR_DISK_FULL);
+    ASSERT_FALSE(full.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const TSaveOutcome outcome = Save("small/" + name);
+        ASSERT_TRUE(outcome.Closed);
+        const std::wstring text = Complaint();
+        EXPECT_NE(text.find(L"\": " + full), std::wstring::npos) << Narrow(text);
+        EXPECT_NE(text.find(Widen(name)), std::wstring::npos) << Narrow(text);
+        EXPECT_EQ(ReadFileBytes(folder_.Windows("small/" + name)), kOld);
+    }
+    std::vector<std::string> left = names;
+    left.push_back("filler");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(folder_.Entries("small"), left);
+}
+
+TEST_F(SaveFromDialog, ASaveAfterAKilledOneRemovesTheFragmentItLeft) {
+    // A bitmap of 6100 pixels square, about 110 MB: the editor is ended while it is written.
+    Set(IDC_EDTQUIETZONE, L"20");
+    Set(IDC_EDTSCALETOSAVE, L"100");
+    ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"61x61 (21x21)"), L"61x61 (21x21)");
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+    HWND save = WaitForSaveDialog(*host_);
+    ASSERT_NE(save, nullptr);
+    TypeSaveFileName(save, folder_.Windows("big.bmp"));
+    PressSave(save);
+    const auto fragment = [&] {
+        const std::vector<std::string> entries = folder_.Entries();
+        return entries.size() == 1 && entries[0].rfind("big.bmp.part-", 0) == 0;
+    };
+    ASSERT_TRUE(WaitUntil(fragment));
+    ASSERT_TRUE(host_->Kill());
+    ASSERT_TRUE(fragment());
+    const std::string left = folder_.Entries()[0];
+
+    // The next editor's save of that name removes it.
+    host_ = StartPixelgram({L"--text", L"Hello"});
+    ASSERT_TRUE(host_->Ready());
+    dialog_ = OpenQrDialog(*host_);
+    ASSERT_NE(dialog_, nullptr);
+    ASSERT_TRUE(Save("big.bmp").Closed);
+    ASSERT_TRUE(Saved("big.bmp"));
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"big.bmp"}) << left;
+    EXPECT_EQ(DecodeFile(folder_.Unix("big.bmp")), kText);
 }
 
 // A text that needs a version 4 symbol (33 modules).
