@@ -46,9 +46,8 @@ public:
 
     // The main window is up and the probe answers.
     bool Ready() const { return probe_ != nullptr; }
+    // Waits for the main window and the probe, after a start with WaitForReady false.
     bool WaitUntilReady();
-    // The Unix path of a file in this editor's copy.
-    std::string File(const std::string& name) const { return folder_ + "/" + name; }
     DWORD ProcessId() const override { return processId_; }
     HWND MainWindow() override { return main_; }
     // From the start of the process to the probe's first answer.
