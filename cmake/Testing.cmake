@@ -43,3 +43,16 @@ function(pixelgram_add_test_at_dpi target dpi)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
                        "PIXELGRAM_SOURCE_DIR=${CMAKE_SOURCE_DIR};PIXELGRAM_DPI=${dpi}")
 endfunction()
+
+# pixelgram_add_test_on_screen(<target> <name> <dpi> <WxH>): runs a Windows test program on a
+# display of its own of that size, in a Wine prefix of that resolution; the program finds both
+# in PIXELGRAM_DPI and PIXELGRAM_SCREEN.
+function(pixelgram_add_test_on_screen target name dpi screen)
+  set(test ${target}_${name})
+  add_test(NAME ${test}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --prefix ${CMAKE_BINARY_DIR}/wine-dpi${dpi}
+                   --dpi ${dpi} --screen ${screen} $<TARGET_FILE:${target}>
+                   --gtest_output=xml:${PIXELGRAM_TEST_RESULTS}/${test}.xml)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT
+                       "PIXELGRAM_SOURCE_DIR=${CMAKE_SOURCE_DIR};PIXELGRAM_DPI=${dpi};PIXELGRAM_SCREEN=${screen}")
+endfunction()

@@ -1,19 +1,21 @@
 #include "QRFormUnit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "DrawQRCode.h"
 #include "EncoderRegistry.h"
 #include "GdiCanvas.h"
+#include "NppPlugin.h"
 #include "PixelLayout.h"
+#include "PreviewDrawing.h"
+#include "QRErrors.h"
 #include "QRFormResources.h"
 #include "Readability.h"
 #include "ScopeExit.h"
-#include "Utf8.h"
 #include "WideText.h"
 #include "WinGuards.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -38,16 +40,20 @@ bool HasHeading(int index) {
     return index == 0 || (extended && kEncodings[static_cast<size_t>(index) - 1].Class == nullptr);
 }
 
-// The quiet zone as typed: a decimal 32-bit integer, else the default.
-int32_t ReadQuietZone(const std::u16string& text) {
-    const std::string digits = AsciiText(text).value_or("");
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        return TQrChoices().QuietZone;
+// The quiet zone as typed, clamped to its range: nothing for an empty field or one that is
+// not a number (a paste can bring any text).
+std::optional<int32_t> ReadQuietZone(const std::u16string& text) {
+    if (text.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        // Past the range's top every further digit only makes it larger.
+        value = std::min<int64_t>(value * 10 + (c - u'0'), kQuietZoneRange.Max);
     }
-    return value;
+    return static_cast<int32_t>(value);
 }
+
+TRect RectOf(const RECT& rect) { return TRect{rect.left, rect.top, rect.right, rect.bottom}; }
 
 std::u16string Format(const char* format, int a, int b, int c, int d) {
     char text[64];
@@ -136,19 +142,15 @@ void TQrForm::BindEvents() {
         choices_.Encoding = cmbEncoding.ItemIndex();
         Encode();
     };
-    edtQuietZone.OnChange = [this](TControl&) {
-        // A typed zone the generator cannot take is not kept: the last one stays.
-        const int32_t zone = ReadQuietZone(edtQuietZone.Text());
-        if (kQuietZoneRange.Holds(zone)) choices_.QuietZone = zone;
-        Encode();
-    };
+    edtQuietZone.OnChange = [this](TControl&) { QuietZoneTyped(); };
+    edtQuietZone.OnExit = [this](TControl&) { ShowQuietZone(); };
     cbbErrorCorrectionLevel.OnChange = [this](TControl&) {
         choices_.ErrorCorrectionLevel = cbbErrorCorrectionLevel.ItemIndex();
         Encode();
     };
     cbbDrawingMode.OnChange = [this](TControl&) {
         choices_.SetDrawingMode(cbbDrawingMode.ItemIndex());
-        pbPreview.Invalidate();
+        ChoicesChanged();
     };
     edtCornerThickness.OnChange = [this](TControl&) {
         choices_.CornerThickness = udCornerThickness.Position();
@@ -177,7 +179,9 @@ void TQrForm::BindEvents() {
         DrawEncodingItem(c, i, r, s, p);
     };
     pgcQRDetails.OnChange = [this](TControl&) { UpdateEncodedData(); };
-    pbPreview.OnPaint = [this](TPaintBox& sender, HDC dc) { PaintSymbol(dc, sender.ClientRect()); };
+    pbPreview.OnPaint = [this](TPaintBox& sender, HDC dc) {
+        PaintPreview(dc, sender.ClientRect());
+    };
     pbPreview.OnMouseEnter = [this](TControl&) { PreviewMouseEnter(); };
     pbPreview.OnMouseLeave = [this](TControl&) { PreviewMouseLeave(); };
     KeyPreview = true;
@@ -185,7 +189,13 @@ void TQrForm::BindEvents() {
     OnCreate = [this](TForm&) { FormCreate(); };
 }
 
-TQrForm::~TQrForm() { generator_.reset(); }
+TQrForm::~TQrForm() {
+    // Wine's edit control keeps the word-break table of a wrapped text after the control is
+    // destroyed: emptied first, the Encoded Data page leaves almost nothing of a large symbol's
+    // text behind in the process at each opening.
+    mmoEncodedData.SetText(u"");
+    generator_.reset();
+}
 
 void TQrForm::ArrangePages() {
     const int preview = pgcQRDetails.AddPage(u"&Preview");
@@ -238,13 +248,9 @@ void TQrForm::FormCreate() {
         const LONG_PTR style = GetWindowLongPtrA(edit->Handle(), GWL_STYLE);
         SetWindowLongPtrA(edit->Handle(), GWL_STYLE, style | ES_NUMBER);
     }
-    RECT frame{};
-    GetWindowRect(Handle(), &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Over the editor, where the user is looking, and whole on the editor's monitor.
+    CentreOnWindow(Handle(),
+                   PluginLink() != nullptr ? PluginLink()->HostWindows._nppHandle : nullptr);
     // The encoding list was made owner-drawn with variable heights by its layout.
     cmbEncoding.SetItemHeight(cmbEncoding.ItemHeight());
     generator_ = std::make_unique<TQRCodeGenerator>();
@@ -261,7 +267,7 @@ void TQrForm::Encode() {
         pbPreview.Repaint();
         UpdateEncodedData();
     };
-    try {
+    const auto encode = [this] {
         // A step that raises ends the update without applying it.
         TScopeExit bracket([this] { generator_->EndUpdate(false); });
         generator_->BeginUpdate();
@@ -271,12 +277,59 @@ void TQrForm::Encode() {
         generator_->SetQuietZone(choices_.QuietZone);
         bracket.Release();
         generator_->EndUpdate(true);
+        encodedWith_ = TEncodedWith{SourceText, choices_.Encoding, choices_.ErrorCorrectionLevel,
+                                    choices_.QuietZone};
         lblQRMetrics.SetText(SymbolSizeText(*generator_));
+    };
+    try {
+        encode();
+    } catch (const EQRMatrixTooLarge&) {
+        // The first encoding has no symbol to go back to: the command reports it.
+        if (!encodedWith_) {
+            finish();
+            throw;
+        }
+        // By how much, while the generator still holds what did not fit; then the dialog
+        // shows again what the symbol has, in the lists as in the preview.
+        const std::u16string message = TooMuchTextMessage(
+            generator_->Demand(), static_cast<uint8_t>(choices_.ErrorCorrectionLevel));
+        SourceText = encodedWith_->Text;
+        choices_.Encoding = encodedWith_->Encoding;
+        choices_.ErrorCorrectionLevel = encodedWith_->ErrorCorrectionLevel;
+        choices_.QuietZone = encodedWith_->QuietZone;
+        ShowChoices();
+        encode();
+        finish();
+        throw EQRMatrixTooLarge(message);
     } catch (...) {
         finish();
         throw;
     }
     finish();
+}
+
+void TQrForm::QuietZoneTyped() {
+    const std::optional<int32_t> zone = ReadQuietZone(edtQuietZone.Text());
+    if (!zone) {
+        // Not a number (pasted text): the zone in use again. Empty: the user is typing.
+        if (!edtQuietZone.Text().empty()) ShowQuietZone();
+        return;
+    }
+    const bool changed = *zone != choices_.QuietZone;
+    choices_.QuietZone = *zone;
+    ShowQuietZone();
+    if (changed) Encode();
+}
+
+void TQrForm::ShowQuietZone() {
+    const std::u16string text = Format("%d", choices_.QuietZone, 0, 0, 0);
+    if (edtQuietZone.Text() == text) return;
+    Quietly(edtQuietZone, [&] {
+        udQuietZone.SetPosition(choices_.QuietZone);
+        // The caret after the number, where the typing goes on.
+        SendMessageW(edtQuietZone.Handle(), EM_SETSEL, text.size(),
+                     static_cast<LPARAM>(text.size()));
+    });
 }
 
 void TQrForm::ChoicesChanged() {
@@ -285,8 +338,15 @@ void TQrForm::ChoicesChanged() {
 }
 
 void TQrForm::UpdateWarning() {
-    const std::u16string warning =
+    std::u16string warning;
+    if (generator_ &&
+        PreviewScale(RectOf(pbPreview.ClientRect()), generator_->Rows(), generator_->Columns(),
+                     choices_.CornerThickness, choices_.Proportional) == TPreviewScale::Reduced) {
+        warning = kReducedPreviewHint;
+    }
+    const std::u16string readability =
         ReadabilityWarning(choices_.Background, choices_.Foreground, choices_.QuietZone);
+    if (!readability.empty()) warning += (warning.empty() ? u"" : u"\r\n") + readability;
     if (warning != lblWarning.Text()) lblWarning.SetText(warning);
 }
 
@@ -314,9 +374,11 @@ void TQrForm::ShowChoices() {
     ChoicesChanged();
 }
 
-void TQrForm::RememberPreviewWindow(SIZE size, bool maximized) {
-    choices_.PreviewWidth = size.cx;
-    choices_.PreviewHeight = size.cy;
+void TQrForm::RememberPreviewWindow(const RECT& frame, bool maximized) {
+    choices_.PreviewLeft = frame.left;
+    choices_.PreviewTop = frame.top;
+    choices_.PreviewWidth = frame.right - frame.left;
+    choices_.PreviewHeight = frame.bottom - frame.top;
     choices_.PreviewMaximized = maximized;
 }
 
@@ -329,8 +391,23 @@ void TQrForm::PaintSymbol(HDC dc, const RECT& area) const {
     TGdiCanvas canvas(dc);
     canvas.SetPenColor(choices_.Foreground);
     canvas.SetBrushColor(choices_.Background);
-    DrawQRCode(canvas, TRect{area.left, area.top, area.right, area.bottom}, *generator_,
-               choices_.CornerThickness, choices_.DrawingKind, choices_.Proportional);
+    DrawQRCode(canvas, RectOf(area), *generator_, choices_.CornerThickness, choices_.DrawingKind,
+               choices_.Proportional);
+}
+
+void TQrForm::PaintPreview(HDC dc, const RECT& area) const {
+    if (!generator_) return;
+    TGdiCanvas canvas(dc);
+    canvas.SetPenColor(choices_.Foreground);
+    canvas.SetBrushColor(choices_.Background);
+    DrawQRCodePreview(canvas, RectOf(area), TGeneratorGrid(*generator_), choices_.CornerThickness,
+                      choices_.DrawingKind, choices_.Proportional);
+    // The preview takes the focus: Enter or Space opens the preview window.
+    if (GetFocus() == pbPreview.Handle()) {
+        RECT focus = area;
+        InflateRect(&focus, -1, -1);
+        DrawFocusRect(dc, &focus);
+    }
 }
 
 void TQrForm::PreviewMouseEnter() {
@@ -393,8 +470,26 @@ void TQrForm::FormKeyDown(WORD& key, unsigned shift) {
         InvalidateAll(Handle());
         altKeySeen_ = true;
     }
+    if (SwitchPage(key, shift)) {
+        key = 0;
+        return;
+    }
     // Escape in an open drop-down list only closes the list.
     if (key == VK_ESCAPE && !AnyListDroppedDown()) Close();
+}
+
+bool TQrForm::SwitchPage(WORD key, unsigned shift) {
+    if ((shift & ssCtrl) == 0 || (shift & ssAlt) != 0) return false;
+    int step = 0;
+    if (key == VK_TAB) step = (shift & ssShift) != 0 ? -1 : 1;
+    if (key == VK_NEXT) step = 1;
+    if (key == VK_PRIOR) step = -1;
+    if (step == 0) return false;
+    const int pages = pgcQRDetails.PageCount();
+    pgcQRDetails.SelectPage((pgcQRDetails.ActivePage() + step + pages) % pages);
+    // A control of the page that went keeps no focus: the tabs take it, as after a click.
+    if (!IsWindowVisible(GetFocus())) SetFocus(pgcQRDetails.Handle());
+    return true;
 }
 
 bool TQrForm::AnyListDroppedDown() const {

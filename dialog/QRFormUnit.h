@@ -7,6 +7,7 @@
 // and their handlers are its own.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ColorBox.h"
@@ -39,7 +40,10 @@ public:
     // into the controls as a user would make them. The next Encode encodes with them.
     void Restore(const TQrChoices& choices);
     // Encodes the text with the chosen encoding, level and quiet zone and shows the symbol.
-    // Raises EQRMatrixTooLarge when the text does not fit; the last symbol then stays.
+    // Raises EQRMatrixTooLarge when the text does not fit. Once a symbol is shown it then
+    // stays, with the text, encoding, level and quiet zone it was made with back in the
+    // choices and the controls, and the error's message says by how much the text does not
+    // fit, in digits, characters or bytes.
     void Encode();
     // The symbol; null only once the dialog is going.
     TQRCodeGenerator* Generator() const { return generator_.get(); }
@@ -51,8 +55,8 @@ public:
     void SaveToFile();
     void CopyToClipboard();
     void PaintSymbol(HDC dc, const RECT& area) const;
-    // The preview window's size and state, kept for the next one.
-    void RememberPreviewWindow(SIZE size, bool maximized);
+    // The preview window's place and size (not maximized) and state, kept for the next one.
+    void RememberPreviewWindow(const RECT& frame, bool maximized);
 
     void ToggleDarkMode() override;
 
@@ -69,6 +73,14 @@ private:
     void ChoicesChanged();
     void UpdateWarning();
     void UpdateEncodedData();
+    // The dialog's own preview: reduced where whole modules do not fit (see PreviewDrawing).
+    void PaintPreview(HDC dc, const RECT& area) const;
+    // A typed quiet zone: taken when it is a number (clamped to its range), and the field
+    // shown with the zone in use; an empty field waits for more typing or for the focus to go.
+    void QuietZoneTyped();
+    void ShowQuietZone();
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp: the next or the previous page.
+    bool SwitchPage(WORD key, unsigned shift);
     void ArrangePages();
     void InvalidateAll(HWND window);
     bool AnyListDroppedDown() const;
@@ -79,7 +91,14 @@ private:
     void DrawEncodingItem(TComboBox& control, int index, const RECT& rect, UINT state,
                           TItemPainter& painter);
 
+    // What the symbol shown was made from: where a choice that does not fit goes back to.
+    struct TEncodedWith {
+        std::u16string Text;
+        int Encoding, ErrorCorrectionLevel, QuietZone;
+    };
+
     TQrChoices choices_;
+    std::optional<TEncodedWith> encodedWith_;
     std::unique_ptr<TQRCodeGenerator> generator_;
     bool altKeySeen_ = false;
 

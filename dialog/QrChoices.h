@@ -62,6 +62,10 @@ struct TQrChoices {
     // The preview window's size in pixels (its frame, not maximized); 0 x 0 as designed.
     int PreviewWidth = 0;
     int PreviewHeight = 0;
+    // Where its frame's top-left corner was, on the screen; kNoPlace: over the QR dialog.
+    static constexpr int kNoPlace = INT_MIN;
+    int PreviewLeft = kNoPlace;
+    int PreviewTop = kNoPlace;
     bool PreviewMaximized = false;
 
     // The drawing-mode list's entry for the kind and proportional.

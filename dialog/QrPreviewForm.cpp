@@ -11,6 +11,7 @@
 #include "ScopeExit.h"
 #include "WideText.h"
 #include "WinGuards.h"
+#include "WindowPlacement.h"
 
 TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     : TForm(IDD_QRPREVIEW), QRCodePreview(Bind<TPaintBox>(IDC_QRCODEPREVIEW)), QrForm(qrForm) {
@@ -27,36 +28,56 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
         const std::u16string caption = Text() + u" " + SymbolSizeText(*QrForm.Generator());
         SetWindowTextW(Handle(), Wide(caption));
     }
-    RestoreSize();
+    RestorePlace();
     FormChangeBounds();
 }
 
-void TQrPreviewForm::RestoreSize() {
-    const SIZE size{QrForm.Choices().PreviewWidth, QrForm.Choices().PreviewHeight};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
-    const RECT& work = monitor.rcWork;
-    // A size from an older screen or a damaged file must not put the window off the screen.
-    if (size.cx < GetSystemMetrics(SM_CXMINTRACK) || size.cy < GetSystemMetrics(SM_CYMINTRACK) ||
-        size.cx > work.right - work.left || size.cy > work.bottom - work.top) {
-        return;
-    }
+void TQrPreviewForm::RestorePlace() {
+    const TQrChoices& choices = QrForm.Choices();
     RECT frame{};
     GetWindowRect(Handle(), &frame);
-    // Moved only as far as it takes to keep the whole frame inside the work area.
-    const LONG left = std::max(work.left, std::min(frame.left, work.right - size.cx));
-    const LONG top = std::max(work.top, std::min(frame.top, work.bottom - size.cy));
-    SetWindowPos(Handle(), nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT dialog{};
+    GetWindowRect(QrForm.Handle(), &dialog);
+    // Where the user left it, else over the dialog; whole inside the work area it lands in.
+    const bool placed =
+        choices.PreviewLeft != TQrChoices::kNoPlace && choices.PreviewTop != TQrChoices::kNoPlace;
+    const POINT origin =
+        placed ? POINT{choices.PreviewLeft, choices.PreviewTop} : POINT{dialog.left, dialog.top};
+    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    const RECT work = WorkAreaAt(RECT{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy});
+    const LONG workWidth = work.right - work.left;
+    const LONG workHeight = work.bottom - work.top;
+    // A size from an older screen or a damaged file must not put the window off the screen.
+    const SIZE kept{choices.PreviewWidth, choices.PreviewHeight};
+    if (kept.cx >= GetSystemMetrics(SM_CXMINTRACK) && kept.cy >= GetSystemMetrics(SM_CYMINTRACK) &&
+        kept.cx <= workWidth && kept.cy <= workHeight) {
+        size = kept;
+    }
+    size.cx = std::min(size.cx, workWidth);
+    size.cy = std::min(size.cy, workHeight);
+    const RECT window{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
+    const RECT at = placed ? KeptInside(window, work) : CentredOn(window, dialog, work);
+    SetWindowPos(Handle(), nullptr, at.left, at.top, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TQrPreviewForm::RememberSize() {
+void TQrPreviewForm::RememberPlace() {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     if (!GetWindowPlacement(Handle(), &placement)) return;
-    const RECT& normal = placement.rcNormalPosition;
-    QrForm.RememberPreviewWindow(SIZE{normal.right - normal.left, normal.bottom - normal.top},
-                                 IsZoomed(Handle()) != FALSE);
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    if (IsZoomed(Handle()) || IsIconic(Handle())) {
+        // The place it has when restored, which the placement gives relative to the work area.
+        frame = placement.rcNormalPosition;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        if (GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+            OffsetRect(&frame, monitor.rcWork.left - monitor.rcMonitor.left,
+                       monitor.rcWork.top - monitor.rcMonitor.top);
+        }
+    }
+    QrForm.RememberPreviewWindow(frame, IsZoomed(Handle()) != FALSE);
 }
 
 std::u16string TQrPreviewForm::Text() const {
@@ -118,7 +139,7 @@ TModalResult TQrPreviewForm::ShowModal() {
     }
     // The owner is enabled before the window goes, so the activation returns to the dialog.
     const TScopeExit hide([this, owner] {
-        RememberSize();
+        RememberPlace();
         Hide();
         SetActiveWindow(owner);
     });

@@ -1,8 +1,8 @@
 #pragma once
 // The enlarged preview: a sizable window that shows the QR dialog's current symbol as large
 // as its client area allows, names the symbol's size in its caption, and offers the dialog's
-// save and copy commands on a right click. Opened modally over the dialog, at the size and
-// maximized state the last preview window of the dialog had.
+// save and copy commands on a right click. Opened modally over the dialog, or where the last
+// preview window of the dialog was, at its size and maximized state.
 
 #include <string>
 
@@ -35,9 +35,10 @@ protected:
 
 private:
     std::u16string Text() const;
-    // The dialog's remembered size, when it fits the screen's work area.
-    void RestoreSize();
-    // Hands the size and maximized state back to the dialog for the next window.
-    void RememberSize();
+    // Where the last preview window of the dialog was, at its size when that fits the work
+    // area; the first one over the dialog. Always whole inside a work area.
+    void RestorePlace();
+    // Hands the place, size and maximized state back to the dialog for the next window.
+    void RememberPlace();
     void PopupAt(LPARAM screenPoint);
 };

@@ -54,6 +54,14 @@ void ReadNumber(const std::wstring& text, int& value) {
     value = number;
 }
 
+// A screen coordinate: negative on a monitor left of or above the main one.
+void ReadCoordinate(const std::wstring& text, int& value) {
+    const bool negative = !text.empty() && text[0] == L'-';
+    int number = -1;
+    ReadNumber(negative ? text.substr(1) : text, number);
+    if (number >= 0) value = negative ? -number : number;
+}
+
 // "#RRGGBB" in hexadecimal digits of either case.
 bool ParseColor(std::wstring_view text, COLORREF& color) {
     if (text.size() != 7 || text[0] != L'#') return false;
@@ -224,6 +232,13 @@ TKey Number(const wchar_t* section, const wchar_t* name) {
 }
 
 template <auto Member>
+TKey Coordinate(const wchar_t* name) {
+    return {kPreviewSection, name,
+            [](const std::wstring& text, TQrChoices& c) { ReadCoordinate(text, c.*Member); },
+            [](const TQrChoices& c) { return std::to_wstring(c.*Member); }};
+}
+
+template <auto Member>
 TKey Color(const wchar_t* name) {
     return {kDialogSection, name,
             [](const std::wstring& text, TQrChoices& c) { ReadColor(text, c.*Member); },
@@ -300,6 +315,8 @@ const std::vector<TKey>& Keys() {
         SaveFileType(),
         Number<&TQrChoices::PreviewWidth>(kPreviewSection, L"Width"),
         Number<&TQrChoices::PreviewHeight>(kPreviewSection, L"Height"),
+        Coordinate<&TQrChoices::PreviewLeft>(L"Left"),
+        Coordinate<&TQrChoices::PreviewTop>(L"Top"),
         Maximized(),
     };
     return keys;
@@ -342,6 +359,11 @@ TQrChoices ReadQrSettings(const std::u16string& file) {
     if (choices.PreviewWidth <= 0 || choices.PreviewHeight <= 0) {
         choices.PreviewWidth = 0;
         choices.PreviewHeight = 0;
+    }
+    // So does a place: whether it is on a screen, the preview window judges when it opens.
+    if (choices.PreviewLeft == TQrChoices::kNoPlace || choices.PreviewTop == TQrChoices::kNoPlace) {
+        choices.PreviewLeft = TQrChoices::kNoPlace;
+        choices.PreviewTop = TQrChoices::kNoPlace;
     }
     return choices;
 }

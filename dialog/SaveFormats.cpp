@@ -46,7 +46,7 @@ std::u16string UnsupportedTypeText(std::u16string_view fileName) {
 const std::vector<TSaveFormat>& SaveFormats() {
     static const std::vector<TSaveFormat> formats = {
         {u"Bitmap", u"bitmap", {u".bmp"}, u".bmp", false, false, &SaveQRCodeAsBmp},
-        {u"Metfile", u"metafile", {u".emf"}, u".emf", false, true, &SaveQRCodeAsEmf},
+        {u"Metafile", u"metafile", {u".emf"}, u".emf", false, true, &SaveQRCodeAsEmf},
         {u"JPEG", u"JPEG", {u".jpeg", u".jpg"}, u".jpg", true, false, &SaveQRCodeAsJpeg},
         {u"PNG image", u"PNG image", {u".png"}, u".png", false, false, &SaveQRCodeAsPng},
         {u"SVG image", u"SVG image", {u".svg"}, u".svg", false, false, &SaveQRCodeAsSvg},

@@ -154,6 +154,22 @@ HWND TNppPlugin::GetCurrentEditor() const {
     return which != 0 ? HostWindows._scintillaSecondHandle : HostWindows._scintillaMainHandle;
 }
 
+bool TNppPlugin::SelectionLongerThan(std::size_t bytes) const {
+    HWND editor = GetCurrentEditor();
+    const LRESULT ranges = SendEditorMessage(editor, SCI_GETSELECTIONS, 0, 0);
+    // The ranges' bytes alone, without the line ends a rectangle's rows are joined with: as
+    // soon as they pass the limit, the text does too.
+    std::size_t total = 0;
+    for (LRESULT i = 0; i < ranges; ++i) {
+        const auto range = static_cast<WPARAM>(i);
+        const LRESULT start = SendEditorMessage(editor, SCI_GETSELECTIONNSTART, range, 0);
+        const LRESULT end = SendEditorMessage(editor, SCI_GETSELECTIONNEND, range, 0);
+        if (end > start) total += static_cast<std::size_t>(end - start);
+        if (total > bytes) return true;
+    }
+    return false;
+}
+
 std::u16string TNppPlugin::GetSelectedText() const {
     HWND editor = GetCurrentEditor();
     LRESULT length = SendEditorMessage(editor, SCI_GETSELTEXT, 0, 0);

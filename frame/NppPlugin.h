@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     HWND GetCurrentEditor() const;
     // The active view's selection decoded by the view's code page, ending in U+0000.
     std::u16string GetSelectedText() const;
+    // Whether the active view's selection holds more than this many bytes, told from where its
+    // ranges start and end: nothing is copied (the view copies the whole selection to answer
+    // even a length query for its text).
+    bool SelectionLongerThan(std::size_t bytes) const;
     // The folder the editor keeps plugin settings in; empty when the editor names none.
     std::u16string GetPluginsConfigDir() const;
 

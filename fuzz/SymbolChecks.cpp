@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -158,6 +159,27 @@ void CheckOutside(const TSymbol& s, int32_t total) {
         }
 }
 
+// What a Windows-1251 symbol carries: up to the first U+0000; ASCII and the Latin-1 signs the
+// code page has, kept; the other characters up to U+00FF as a question mark; the code page's
+// characters above, kept; the rest left out.
+std::u16string InWindows1251(const std::u16string& data) {
+    static constexpr char16_t kLatin1In1251[] = {0xA0, 0xA4, 0xA6, 0xA7, 0xA9, 0xAB, 0xAC, 0xAD,
+                                                 0xAE, 0xB0, 0xB1, 0xB5, 0xB6, 0xB7, 0xBB};
+    std::u16string carried;
+    for (char16_t c : data) {
+        if (c == 0) break;
+        if (c < 0x80 || std::find(std::begin(kLatin1In1251), std::end(kLatin1In1251), c) !=
+                            std::end(kLatin1In1251)) {
+            carried += c;
+        } else if (c <= 0xFF) {
+            carried += u'?';
+        } else if (InCodePage1251(c)) {
+            carried += c;
+        }
+    }
+    return carried;
+}
+
 }  // namespace
 
 std::u16string ExpectedEncodedText(const std::u16string& data, int32_t encoding) {
@@ -175,7 +197,7 @@ std::u16string ExpectedEncodedText(const std::u16string& data, int32_t encoding)
         case 6:
             return PercentEncoded(data);
         case 7:
-            return Kept(data, [](char16_t c) { return c <= 0xFF || InCodePage1251(c); });
+            return InWindows1251(data);
         default:
             return {};
     }

@@ -64,6 +64,11 @@ std::unique_ptr<TEncoder> TQRCodeGenerator::CreateEncoder() const {
     return TEncoder::Create();
 }
 
+TSymbolDemand TQRCodeGenerator::Demand() const {
+    const std::unique_ptr<TEncoder> encoder = CreateEncoder();
+    return MeasureDemand(*encoder, data_, encoding_, errorCorrectionLevel_);
+}
+
 void TQRCodeGenerator::Notify(const TGeneratorNotify& notification) {
     if (!notification) return;
     // Properties written by the notification are stored without a nested encoding. The

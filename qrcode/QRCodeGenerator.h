@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QRArrays.h"
+#include "SymbolDemand.h"
 
 class TEncoder;
 class TQRCodeGenerator;
@@ -55,6 +56,9 @@ public:
     void BeginUpdate();
     void EndUpdate(bool doUpdate);
     void Update();
+    // What the current text, encoding and level ask of a symbol, measured without encoding:
+    // after an update that raised EQRMatrixTooLarge, by how much the text does not fit.
+    TSymbolDemand Demand() const;
 
     TGeneratorNotify OnBeforeUpdate;
     TGeneratorNotify OnAfterUpdate;

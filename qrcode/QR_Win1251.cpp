@@ -56,9 +56,17 @@ std::string TWin1251Encoder::ToWin1251(const std::u16string& text) {
 std::u16string TWin1251Encoder::FilterText(const std::u16string& content, TQRMode mode,
                                            int32_t encodeOptions) {
     if (encodeOptions != kEncoding) return TEncoder::FilterText(content, mode, encodeOptions);
+    // Exactly what the payload carries, so that the user sees what was replaced or dropped:
+    // the conversion ends at U+0000, a character up to U+00FF that the code page lacks
+    // becomes a question mark, and one above U+00FF that it lacks is left out.
     std::u16string result;
     for (char16_t c : content) {
-        if (c <= 0xFF || InWin1251Set(c)) result += c;
+        if (c == 0) break;
+        if (c <= 0xFF) {
+            result += ByteOf(c) != 0 ? c : u'?';
+        } else if (InWin1251Set(c)) {
+            result += c;
+        }
     }
     return result;
 }

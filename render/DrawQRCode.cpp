@@ -2,38 +2,10 @@
 
 #include <memory>
 
+#include "DrawGeometry.h"
 #include "ScopeExit.h"
 
 namespace {
-
-// The drawing's geometry in 64 bits: a rectangle of int32 coordinates can be 2^32 wide, and a
-// corner margin near 2^31 moves its sides past the int32 range. Every rectangle handed to the
-// canvas lies inside the target again, so it fits a TRect.
-struct TBox {
-    int64_t Left, Top, Right, Bottom;
-    int64_t Width() const { return Right - Left; }
-    int64_t Height() const { return Bottom - Top; }
-    TRect ToRect() const {
-        return TRect{static_cast<int32_t>(Left), static_cast<int32_t>(Top),
-                     static_cast<int32_t>(Right), static_cast<int32_t>(Bottom)};
-    }
-};
-
-// A centred square of side min(width, height); an odd excess pixel comes off the right or
-// bottom side.
-void FitSquare(TBox& box) {
-    const int64_t w = box.Width();
-    const int64_t h = box.Height();
-    if (w > h) {
-        const int64_t d = w - h;
-        box.Left += d / 2;
-        box.Right -= d - d / 2;
-    } else if (h > w) {
-        const int64_t d = h - w;
-        box.Top += d / 2;
-        box.Bottom -= d - d / 2;
-    }
-}
 
 void DrawBitmapKind(TCanvas& canvas, const TBox& box, const TModuleGrid& grid) {
     const TColor light = canvas.BrushColor();
@@ -96,20 +68,6 @@ void DrawVectorKind(TCanvas& canvas, TBox& box, const TModuleGrid& grid, TQRDraw
     if (region) region->Fill();
 }
 
-// The lower half of the right edge and the right half of the bottom edge, just outside the
-// symbol's area, meeting in the corner.
-void DrawCornerBars(TCanvas& canvas, const TBox& area, int64_t thickness) {
-    canvas.SetBrushColor(canvas.PenColor());
-    canvas.SetBrushStyle(bsSolid);
-    const int64_t w = area.Width();
-    const int64_t h = area.Height();
-    canvas.FillRect(
-        TBox{area.Right, area.Top + h / 2, area.Right + thickness, area.Bottom}.ToRect());
-    canvas.FillRect(
-        TBox{area.Left + w / 2, area.Bottom, area.Right + thickness, area.Bottom + thickness}
-            .ToRect());
-}
-
 }  // namespace
 
 void DrawQRCode(TCanvas& canvas, TRect rect, const TModuleGrid& grid, int32_t cornerThickness,
@@ -123,15 +81,8 @@ void DrawQRCode(TCanvas& canvas, TRect rect, const TModuleGrid& grid, int32_t co
     canvas.FillRect(rect);
     if (grid.Rows() < 1 || grid.Columns() < 1) return;
 
-    TBox box{rect.Left, rect.Top, rect.Right, rect.Bottom};
-    if (proportional) FitSquare(box);
+    TBox box = SymbolArea(rect, cornerThickness, proportional);
     const int64_t corner = cornerThickness;
-    if (corner > 0) {
-        box.Left += corner;
-        box.Top += corner;
-        box.Right -= corner;
-        box.Bottom -= corner;
-    }
     // A margin wider than the target leaves no room: anything drawn now would land outside it.
     if (box.Width() < 0 || box.Height() < 0) return;
 

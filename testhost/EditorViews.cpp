@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "HostLog.h"
@@ -41,6 +42,11 @@ LRESULT CALLBACK ViewProc(HWND view, UINT msg, WPARAM wParam, LPARAM lParam, UIN
     LRESULT result = 0;
     if (msg == kSciGetCodePage) {
         result = static_cast<LRESULT>(self->options->codePage);
+    } else if (msg == kSciGetSelections) {
+        result = 1;  // one stream selection
+    } else if ((msg == kSciGetSelectionNStart || msg == kSciGetSelectionNEnd) && wParam == 0) {
+        result = static_cast<LRESULT>(
+            SelectionBytePosition(view, *self->options, msg == kSciGetSelectionNEnd));
     } else if (msg == kSciGetSelText) {
         const std::string bytes = SelectedBytes(view, *self->options);
         if (lParam != 0) {
@@ -90,17 +96,44 @@ HWND CreateEditorView(HWND parent, int id, const wchar_t* name, const HostOption
     return view;
 }
 
-std::string SelectedBytes(HWND view, const HostOptions& options) {
+namespace {
+
+// The view's text and its selection, clamped to the text.
+struct TViewSelection {
+    std::wstring Text;
+    size_t Start = 0, End = 0;
+};
+
+TViewSelection ReadSelection(HWND view) {
     DWORD start = 0, end = 0;
     SendMessageW(view, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const int length = GetWindowTextLengthW(view);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(view, text.data(), length + 1);
-    text.resize(static_cast<size_t>(length));
-    if (end > text.size()) end = static_cast<DWORD>(text.size());
-    if (start > end) start = end;
-    const std::wstring selection = text.substr(start, end - start);
-    return Encode(selection, options.EncodesUtf8() ? CP_UTF8 : CP_ACP);
+    TViewSelection selection;
+    selection.Text.assign(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(view, selection.Text.data(), length + 1);
+    selection.Text.resize(static_cast<size_t>(length));
+    selection.End = std::min<size_t>(end, selection.Text.size());
+    selection.Start = std::min<size_t>(start, selection.End);
+    return selection;
+}
+
+unsigned ViewCodePage(const HostOptions& options) {
+    return options.EncodesUtf8() ? CP_UTF8 : CP_ACP;
+}
+
+}  // namespace
+
+std::string SelectedBytes(HWND view, const HostOptions& options) {
+    const TViewSelection selection = ReadSelection(view);
+    return Encode(selection.Text.substr(selection.Start, selection.End - selection.Start),
+                  ViewCodePage(options));
+}
+
+size_t SelectionBytePosition(HWND view, const HostOptions& options, bool end) {
+    const TViewSelection selection = ReadSelection(view);
+    return Encode(selection.Text.substr(0, end ? selection.End : selection.Start),
+                  ViewCodePage(options))
+        .size();
 }
 
 HWND CreateHungView() {

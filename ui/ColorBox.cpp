@@ -68,12 +68,14 @@ void TColorBox::SetSelected(COLORREF color) {
 }
 
 void TColorBox::SelectionChanged() {
-    if (ItemIndex() == kCustom) {
-        PostMessageW(Handle(), CM_CHOOSECUSTOM, 0, 0);
-        return;
-    }
+    // Passing over the custom entry changes nothing yet: it waits for a click or Enter.
+    if (ItemIndex() == kCustom) return;
     Commit(ItemIndex());
     TComboBox::SelectionChanged();
+}
+
+void TColorBox::LeaveUnpickedCustom() {
+    if (ItemIndex() == kCustom && lastIndex_ != kCustom) SetItemIndex(lastIndex_);
 }
 
 bool TColorBox::ChooseCustomColor(COLORREF& color) {
@@ -81,7 +83,7 @@ bool TColorBox::ChooseCustomColor(COLORREF& color) {
     CHOOSECOLORW choose{};
     choose.lStructSize = sizeof(choose);
     choose.hwndOwner = GetAncestor(Handle(), GA_ROOT);
-    choose.rgbResult = color;
+    choose.rgbResult = color;  // the colour in use: the user starts from what they see
     choose.lpCustColors = customColors_.data();
     choose.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (!ChooseColorW(&choose)) return false;
@@ -90,9 +92,54 @@ bool TColorBox::ChooseCustomColor(COLORREF& color) {
 }
 
 LRESULT TColorBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case CN_COMMAND:
+            switch (HIWORD(wParam)) {
+                case CBN_DROPDOWN:
+                    dropped_ = true;
+                    pickedInList_ = false;
+                    break;
+                case CBN_SELENDOK:
+                    if (dropped_) pickedInList_ = true;
+                    break;
+                case CBN_CLOSEUP:
+                    dropped_ = false;
+                    if (pickedInList_ && ItemIndex() == kCustom) {
+                        PostMessageW(Handle(), CM_CHOOSECUSTOM, 0, 0);
+                    } else {
+                        LeaveUnpickedCustom();
+                    }
+                    pickedInList_ = false;
+                    break;
+                case CBN_KILLFOCUS:
+                    if (!dropped_) LeaveUnpickedCustom();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case WM_GETDLGCODE: {
+            // Enter on the custom entry is the list's: it opens the chooser.
+            const auto* message = reinterpret_cast<const MSG*>(lParam);
+            const LRESULT code = TComboBox::WndProc(msg, wParam, lParam);
+            if (message != nullptr && message->message == WM_KEYDOWN &&
+                message->wParam == VK_RETURN && ItemIndex() == kCustom && !DroppedDown()) {
+                return code | DLGC_WANTMESSAGE;
+            }
+            return code;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN && ItemIndex() == kCustom && !DroppedDown()) {
+                PostMessageW(Handle(), CM_CHOOSECUSTOM, 0, 0);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
     if (msg != CM_CHOOSECUSTOM) return TComboBox::WndProc(msg, wParam, lParam);
     if (ItemIndex() != kCustom) return 0;
-    COLORREF color = static_cast<COLORREF>(ItemData(kCustom));
+    COLORREF color = selected_;
     const TCustomColors before = customColors_;
     const bool chosen = ChooseCustomColor(color);
     if (customColors_ != before && OnCustomColorsChange) OnCustomColorsChange(*this);

@@ -1,7 +1,9 @@
 #pragma once
 // A drop-down list of colours: a custom entry first ("Custom...", which opens the system's
-// colour chooser and then holds the chosen colour), the sixteen standard colours and the
-// four extended ones, each drawn as a swatch with its readable name.
+// colour chooser, starting from the colour chosen now, and then holds the chosen colour), the
+// sixteen standard colours and the four extended ones, each drawn as a swatch with its
+// readable name. The chooser opens when the custom entry is picked with a click or Enter,
+// not when the arrow keys only pass over it.
 
 #include <array>
 
@@ -36,7 +38,11 @@ protected:
 private:
     bool ChooseCustomColor(COLORREF& color);
     void Commit(int index);
+    // The custom entry reached but not picked: the entry of the colour in use again.
+    void LeaveUnpickedCustom();
     int lastIndex_ = -1;
+    bool dropped_ = false;       // the list is down
+    bool pickedInList_ = false;  // a click or Enter in the list that is down
     COLORREF selected_ = 0;
     TCustomColors customColors_{};
 };

@@ -51,6 +51,12 @@ void TPageControl::SetActivePage(int index) {
     ShowPage(index);
 }
 
+void TPageControl::SelectPage(int index) {
+    if (index == ActivePage()) return;
+    SetActivePage(index);
+    if (OnChange) OnChange(*this);
+}
+
 bool TPageControl::SelectByAccessKey(wchar_t key) {
     for (size_t i = 0; i < captions_.size(); ++i) {
         const std::u16string& caption = captions_[i];
@@ -61,10 +67,7 @@ bool TPageControl::SelectByAccessKey(wchar_t key) {
             continue;
         }
         SetFocus(Handle());
-        if (static_cast<int>(i) != ActivePage()) {
-            SetActivePage(static_cast<int>(i));
-            if (OnChange) OnChange(*this);
-        }
+        SelectPage(static_cast<int>(i));
         return true;
     }
     return false;

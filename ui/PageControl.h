@@ -21,8 +21,11 @@ public:
     // The display area in the parent's client coordinates.
     RECT DisplayRect() const;
     int ActivePage() const;
+    int PageCount() const { return static_cast<int>(pages_.size()); }
     // Shows that page (fires no change event).
     void SetActivePage(int index);
+    // Shows that page as a click on its tab does: the change event fires when it is another.
+    void SelectPage(int index);
     // A press of Alt with a letter: selects the page whose caption has it as access key.
     bool SelectByAccessKey(wchar_t key);
 

@@ -71,6 +71,26 @@ LRESULT TPaintBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case CN_COMMAND:
             if (HIWORD(wParam) == STN_CLICKED && OnClick) OnClick(*this);
             return 0;
+        case WM_GETDLGCODE: {
+            // Enter and Space come to the control instead of the dialog's buttons; Tab and
+            // the arrows stay the dialog's.
+            const auto* message = reinterpret_cast<const MSG*>(lParam);
+            if (message != nullptr && message->message == WM_KEYDOWN &&
+                (message->wParam == VK_RETURN || message->wParam == VK_SPACE)) {
+                return DLGC_WANTMESSAGE;
+            }
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if ((wParam == VK_RETURN || wParam == VK_SPACE) && OnClick) {
+                OnClick(*this);
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate();
+            break;
         case WM_MOUSEMOVE:
             if (!mouseInside_) {
                 mouseInside_ = true;

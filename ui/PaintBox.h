@@ -1,7 +1,9 @@
 #pragma once
 // A control that the program paints itself: OnPaint gets the device context and the client
 // rectangle. It reports clicks and the mouse entering and leaving it, and can show its own
-// cursor and a hint (a tooltip) while the mouse is over it.
+// cursor and a hint (a tooltip) while the mouse is over it. With WS_TABSTOP it takes the
+// focus from the keyboard (repainted as it comes and goes, for a focus rectangle), and Enter
+// or Space on it is a click.
 
 #include <memory>
 #include <string>

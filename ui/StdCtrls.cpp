@@ -13,6 +13,10 @@ LRESULT TEdit::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (OnChange) OnChange(*this);
         return 0;
     }
+    if (msg == CN_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) {
+        if (OnExit) OnExit(*this);
+        return 0;
+    }
     return Inherited(msg, wParam, lParam);
 }
 

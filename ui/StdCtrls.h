@@ -26,6 +26,8 @@ public:
     using TControl::TControl;
     // Fired when the text changes, by the user or by code.
     TNotifyEvent OnChange;
+    // Fired when the edit loses the focus.
+    TNotifyEvent OnExit;
 
 protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -2,12 +2,20 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "AboutBoxResources.h"
+#include "Application.h"
 #include "Module.h"
 #include "NppPlugin.h"
+#include "PixelLayout.h"
+#include "ScopeExit.h"
+#include "Utf8.h"
 #include "WideText.h"
+#include "WinGuards.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -51,6 +59,53 @@ std::u16string ModuleFileName() {
     }
 }
 
+// The folder the library was loaded from, with its last separator.
+std::u16string ModuleFolder() {
+    const std::u16string file = ModuleFileName();
+    const size_t separator = file.find_last_of(u"\\/");
+    return separator == std::u16string::npos ? std::u16string() : file.substr(0, separator + 1);
+}
+
+// A text file's bytes as UTF-16 (licence files are ASCII or UTF-8); empty when unreadable.
+std::u16string ReadTextFile(const std::u16string& fileName) {
+    HANDLE opened = CreateFileW(Wide(fileName), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return {};
+    const TFileHandle file(opened);
+    std::string bytes;
+    char chunk[16384];
+    DWORD read = 0;
+    while (ReadFile(opened, chunk, sizeof(chunk), &read, nullptr) && read > 0) {
+        bytes.append(chunk, read);
+    }
+    return Utf8ToUtf16(bytes);
+}
+
+// The files under a folder and its subfolders, as paths relative to it, sorted.
+void AddFilesUnder(const std::u16string& root, const std::u16string& relative,
+                   std::vector<std::u16string>& files) {
+    WIN32_FIND_DATAW found{};
+    HANDLE first = FindFirstFileW(Wide(root + relative + u"*"), &found);
+    if (first == INVALID_HANDLE_VALUE) return;
+    const TFindHandle search(first);
+    std::vector<std::u16string> names, folders;
+    do {
+        const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.push_back(relative + name);
+        } else if (name != u"." && name != u"..") {
+            folders.push_back(relative + name + u"\\");
+        }
+    } while (FindNextFileW(first, &found));
+    std::sort(names.begin(), names.end());
+    std::sort(folders.begin(), folders.end());
+    files.insert(files.end(), names.begin(), names.end());
+    for (const std::u16string& folder : folders) AddFilesUnder(root, folder, files);
+}
+
+// The box that is open, for a second About to bring forward.
+TQRHelpDlg* openBox = nullptr;
+
 }  // namespace
 
 std::u16string ReadVersionText(const std::u16string& fileName) {
@@ -75,7 +130,24 @@ std::u16string ReadVersionText(const std::u16string& fileName) {
     return FromAscii(text);
 }
 
-TQRHelpDlg::TQRHelpDlg() : VersionText(ReadVersionText(ModuleFileName())) {}
+TQRHelpDlg::TQRHelpDlg()
+    : TForm(IDD_ABOUTBOX),
+      VersionText(ReadVersionText(ModuleFileName())),
+      mmoText(Bind<TMemo>(IDC_ABOUTTEXT)),
+      btnHomePage(Bind<TButton>(IDOK)),
+      btnLicences(Bind<TButton>(IDC_ABOUTLICENCES)),
+      btnClose(Bind<TButton>(IDCANCEL)) {
+    LayOutInPixels(IDD_ABOUTBOX);
+    const std::u16string name = Plugin != nullptr ? Plugin->DisplayName : std::u16string();
+    SetWindowTextW(Handle(), Wide(u"About " + name));
+    // The licence texts run to hundreds of kilobytes: no limit but memory.
+    SendMessageW(mmoText.Handle(), EM_SETLIMITTEXT, 0, 0);
+    mmoText.SetLines(MessageText());
+    btnHomePage.OnClick = [this](TControl&) { SetModalResult(mrOk); };
+    btnLicences.OnClick = [this](TControl&) { btnLicencesClick(); };
+    btnClose.OnClick = [this](TControl&) { Close(); };
+    OnCloseQuery = [this](TForm&, bool&) { SetModalResult(mrCancel); };
+}
 
 const std::u16string& TQRHelpDlg::HomePage() {
     static const std::u16string page = FromAscii(PIXELGRAM_HOMEPAGE);
@@ -92,18 +164,89 @@ std::u16string TQRHelpDlg::MessageText() const {
         text += std::u16string(credit.Licence) + u"\r\n";
         text += u"\r\n";
     }
-    text += u"Press OK to open the project's page: " + HomePage() + u"\r\n";
-    text += u"\r\n";
+    text += u"Home page: " + HomePage() + u"\r\n";
     return text;
 }
 
-void TQRHelpDlg::Execute() {
-    const std::u16string name = Plugin != nullptr ? Plugin->DisplayName : std::u16string();
-    const std::u16string caption = u"About " + name;
-    const std::u16string text = MessageText();
-    const int answer = MessageBoxW(nullptr, Wide(text), Wide(caption),
-                                   MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2);
-    if (answer == IDOK) OpenHomePage();
+std::u16string TQRHelpDlg::LicenceText() const {
+    const std::u16string folder = ModuleFolder();
+    std::vector<std::u16string> files;
+    if (GetFileAttributesW(Wide(folder + u"LICENSE")) != INVALID_FILE_ATTRIBUTES) {
+        files.push_back(u"LICENSE");
+    }
+    AddFilesUnder(folder, u"doc\\licenses\\", files);
+    if (files.empty()) {
+        return u"The licence texts come with the Pixelgram package: LICENSE, and the licences "
+               u"of the components in its doc\\licenses folder. This copy of Pixelgram was "
+               u"installed without them.";
+    }
+    std::u16string text;
+    for (const std::u16string& file : files) {
+        text += u"==== " + file + u" ====\r\n\r\n" + ReadTextFile(folder + file) + u"\r\n\r\n";
+    }
+    return text;
+}
+
+void TQRHelpDlg::btnLicencesClick() {
+    showingLicences_ = !showingLicences_;
+    mmoText.SetLines(showingLicences_ ? LicenceText() : MessageText());
+    SetWindowTextW(btnLicences.Handle(), showingLicences_ ? L"&Credits" : L"&Licences");
+}
+
+void TQRHelpDlg::FitWorkArea(HWND anchor) {
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    RECT around = frame;
+    if (anchor != nullptr) GetWindowRect(anchor, &around);
+    const RECT work = WorkAreaAt(around);
+    const LONG shrinkX = std::max<LONG>(0, (frame.right - frame.left) - (work.right - work.left));
+    const LONG shrinkY = std::max<LONG>(0, (frame.bottom - frame.top) - (work.bottom - work.top));
+    if (shrinkX == 0 && shrinkY == 0) return;
+    SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left - shrinkX,
+                 frame.bottom - frame.top - shrinkY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The text gives up the room; the buttons keep their size below it, Close at the right.
+    const auto move = [this](TControl& control, LONG dx, LONG dy, LONG dw, LONG dh) {
+        RECT rect{};
+        GetWindowRect(control.Handle(), &rect);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        SetWindowPos(control.Handle(), nullptr, rect.left + dx, rect.top + dy,
+                     rect.right - rect.left + dw, rect.bottom - rect.top + dh,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    move(mmoText, 0, 0, -shrinkX, -shrinkY);
+    move(btnHomePage, 0, -shrinkY, 0, 0);
+    move(btnLicences, 0, -shrinkY, 0, 0);
+    move(btnClose, -shrinkX, -shrinkY, 0, 0);
+}
+
+bool TQRHelpDlg::BringOpenBoxForward() {
+    if (openBox == nullptr) return false;
+    SetForegroundWindow(openBox->Handle());
+    return true;
+}
+
+void TQRHelpDlg::Execute(HWND anchor) {
+    // One box at a time: a second About brings the open one forward.
+    if (BringOpenBoxForward()) return;
+    openBox = this;
+    const TScopeExit closed([this] {
+        openBox = nullptr;
+        Hide();
+    });
+    FitWorkArea(anchor);
+    CentreOnWindow(Handle(), anchor);
+    SetModalResult(mrNone);
+    Show();
+    SetForegroundWindow(Handle());
+    SetFocus(btnClose.Handle());
+    while (ModalResult() == mrNone) {
+        if (!Application.HandleMessage()) {
+            // The editor is closing: end here and leave the quit to the loop outside.
+            SetModalResult(mrCancel);
+            PostQuitMessage(static_cast<int>(Application.QuitCode()));
+        }
+    }
+    if (ModalResult() == mrOk) OpenHomePage();
 }
 
 void TQRHelpDlg::OpenHomePage() {

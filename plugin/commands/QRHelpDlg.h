@@ -1,26 +1,48 @@
 #pragma once
 // The about box: the plugin's version, read from the version resource of the library file
-// it was loaded from, and the credits of what the library is built from, in a message box
-// whose OK button opens the project's home page.
+// it was loaded from, and the credits of what the library is built from, in a window of its
+// own that fits the screen at any scale. Home page opens the project's page, Licences shows
+// the licence texts that come with the package in place of the credits.
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
-class TQRHelpDlg {
+#include "Forms.h"
+#include "StdCtrls.h"
+
+class TQRHelpDlg : public TForm {
 public:
+    // Created with TForm::Create<TQRHelpDlg>().
     TQRHelpDlg();
 
     // "0.0.0.3 (64-bit)", or empty when the library has no readable version.
     std::u16string VersionText;
 
-    // Builds the text, shows the box and opens the home page on OK.
-    void Execute();
+    TMemo& mmoText;
+    TButton& btnHomePage;
+    TButton& btnLicences;
+    TButton& btnClose;
+
+    // Brings the box that is open forward; false when none is.
+    static bool BringOpenBoxForward();
+    // Shows the box centred on anchor (the editor), owned by no window so that the editor
+    // stays usable, until it is closed; opens the home page when Home page closed it.
+    void Execute(HWND anchor);
+    // The version, the copyright and the credits.
     std::u16string MessageText() const;
+    // The licence texts beside the library (LICENSE, doc\licenses\*), each under its name, or
+    // where to find them when they are not there.
+    std::u16string LicenceText() const;
     void OpenHomePage();
 
     static const std::u16string& HomePage();
+
+private:
+    // Shrinks the box to the work area of the anchor's monitor: the text keeps what is left.
+    void FitWorkArea(HWND anchor);
+    void btnLicencesClick();
+    bool showingLicences_ = false;
 };
 
 // The version text of a module file's fixed version record: "1.2.3.4 (64-bit)", or empty.

@@ -83,18 +83,36 @@ void TQrPlugin::OnToolbarReady() {
     }
 }
 
+std::optional<std::u16string> TQrPlugin::SelectionToEncode(HWND owner, bool quietWhenEmpty) {
+    // The length alone tells a selection that no symbol holds: a copy of megabytes would only
+    // keep the editor waiting.
+    if (SelectionLongerThan(kLongestEncodableSelection)) {
+        ReportTooMuchText(owner);
+        return std::nullopt;
+    }
+    std::u16string text = TrimSelection(GetSelectedText());
+    if (text.empty()) {
+        if (!quietWhenEmpty) {
+            MessageBoxW(owner, L"Please, select text before using", Wide(DisplayName),
+                        MB_ICONERROR);
+        }
+        return std::nullopt;
+    }
+    return text;
+}
+
+void TQrPlugin::ReportTooMuchText(HWND owner) {
+    MessageBoxW(owner, L"Cannot encode that much text! Try a smaller selection.", Wide(DisplayName),
+                MB_ICONERROR);
+}
+
 void TQrPlugin::EncodeSelection() {
     if (openForm_ != nullptr) {
-        // Whatever the dialog has open above it (the preview window, a question) comes first.
-        SetForegroundWindow(GetLastActivePopup(openForm_->Handle()));
+        RetakeSelection(*openForm_);
         return;
     }
-    const std::u16string text = TrimSelection(GetSelectedText());
-    if (text.empty()) {
-        MessageBoxW(HostWindows._nppHandle, L"Please, select text before using", Wide(DisplayName),
-                    MB_ICONERROR);
-        return;
-    }
+    const std::optional<std::u16string> text = SelectionToEncode(HostWindows._nppHandle, false);
+    if (!text) return;
     std::unique_ptr<TQrForm> form = TForm::Create<TQrForm>(this);
     openForm_ = form.get();
     const TScopeExit closed([this] { openForm_ = nullptr; });
@@ -108,7 +126,7 @@ void TQrPlugin::EncodeSelection() {
         settingsFile.clear();
     }
     try {
-        form->SourceText = text;
+        form->SourceText = *text;
         form->Restore(settings);
         EncodeFirst(*form);
         form->ShowModal();
@@ -116,9 +134,26 @@ void TQrPlugin::EncodeSelection() {
     } catch (const EQRMatrixTooLarge&) {
         openForm_ = nullptr;
         form.reset();
-        MessageBoxW(HostWindows._nppHandle,
-                    L"Cannot encode that much text! Try a smaller selection.", Wide(DisplayName),
-                    MB_ICONERROR);
+        ReportTooMuchText(HostWindows._nppHandle);
+    }
+}
+
+void TQrPlugin::RetakeSelection(TQrForm& form) {
+    HWND dialog = form.Handle();
+    HWND front = GetLastActivePopup(dialog);
+    SetForegroundWindow(front);
+    // A window open above the dialog (the preview, the save dialog, a question) works with the
+    // symbol as it is: it keeps it.
+    if (front != dialog) return;
+    const std::optional<std::u16string> text = SelectionToEncode(dialog, true);
+    if (!text || *text == form.SourceText) return;
+    try {
+        form.SourceText = *text;
+        form.Encode();
+    } catch (const EQRMatrixTooLarge& error) {
+        // The new text does not fit with the dialog's choices: the dialog has gone back to its
+        // symbol, and the message says by how much.
+        MessageBoxW(dialog, Wide(error.Message()), Wide(DisplayName), MB_ICONERROR);
     }
 }
 
@@ -134,6 +169,7 @@ void TQrPlugin::StoreSettings(TQrForm& form, const std::u16string& file) noexcep
 }
 
 void TQrPlugin::ShowAbout() {
-    const auto about = std::make_unique<TQRHelpDlg>();
-    about->Execute();
+    if (TQRHelpDlg::BringOpenBoxForward()) return;
+    const std::unique_ptr<TQRHelpDlg> about = TForm::Create<TQRHelpDlg>();
+    about->Execute(HostWindows._nppHandle);
 }

@@ -4,6 +4,10 @@
 // from the choices kept in Pixelgram.ini in the editor's plugin settings folder, and keeps
 // its own there when it closes), and the about box.
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "NppPlugin.h"
 
 class TQrForm;
@@ -17,6 +21,13 @@ public:
     void ShowAbout();
 
 private:
+    // The selection, trimmed; nothing when it is empty or cannot fit any symbol, after saying
+    // so in a message box owned by owner (only the second when it is empty and quiet).
+    std::optional<std::u16string> SelectionToEncode(HWND owner, bool quietWhenEmpty);
+    void ReportTooMuchText(HWND owner);
+    // The command again while the dialog is open: the dialog comes to the front with the
+    // editor's current selection, or keeps its text when nothing is selected.
+    void RetakeSelection(TQrForm& form);
     // Keeps the dialog's choices for its next opening; a failure costs only a debug line.
     void StoreSettings(TQrForm& form, const std::u16string& file) noexcept;
 
@@ -30,5 +41,10 @@ struct TToolbarSizes {
     int BitmapWidth, BitmapHeight, IconWidth, IconHeight;
 };
 TToolbarSizes ToolbarSizes(int dpiX, int dpiY);
+// No symbol holds more than 7,089 characters (digits, version 40 at level L), and an editing
+// view gives no character in more than 4 bytes: a selection longer than this cannot fit, and
+// is refused before it is copied.
+constexpr std::size_t kLongestEncodableSelection = 4 * 7089;
+
 // The selection without its trailing spaces and control characters (U+0000 to U+0020).
 std::u16string TrimSelection(std::u16string text);

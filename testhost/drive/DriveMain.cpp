@@ -9,6 +9,9 @@
 //   PixelgramDrive open TEXT   in the real editor (with the probe plugin installed): a new
 //                              document holding TEXT, all of it selected, and Pixelgram's
 //                              encode command run; waits until the QR dialog is up
+//   PixelgramDrive about       closes the QR dialog and runs Pixelgram's About command in
+//                              the editor that shows it (the real one or the stand-in); waits
+//                              until the about box is up
 //
 // Exit code 0 on success; otherwise 1 with the reason on standard error. When a message box
 // comes instead of the QR dialog, or the dialog reports an error, the reason is the box's
@@ -52,26 +55,6 @@ std::vector<HWND> VisibleTopLevelWindows() {
     std::vector<HWND> found;
     EnumWindows(AddIfVisible, reinterpret_cast<LPARAM>(&found));
     return found;
-}
-
-struct TChildSearch {
-    std::wstring className, text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchChild(HWND child, LPARAM data) {
-    auto* s = reinterpret_cast<TChildSearch*>(data);
-    if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 && TextOf(child) == s->text) {
-        s->found = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstring& text) {
-    TChildSearch search{className, text};
-    EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // Waits for a visible dialog-class window that the test accepts; looks once at least.
@@ -136,7 +119,7 @@ std::wstring SavedName(HWND qr) {
 int Save(const std::wstring& fileName) {
     HWND qr = FindWindowW(nullptr, L"QR Code");
     if (!qr) return Fail(L"no QR dialog is open");
-    HWND saveButton = ChildWithText(qr, L"Button", L"Save...");
+    HWND saveButton = GetDlgItem(qr, IDC_BTNSAVETOFILE);
     if (!saveButton) return Fail(L"the QR dialog has no Save... button");
     // The dialog shows a name there once it has written that file: start from none.
     SendMessageW(GetDlgItem(qr, IDC_EDTFILENAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
@@ -186,13 +169,13 @@ int Save(const std::wstring& fileName) {
     return Fail(L"no file was written: " + fileName);
 }
 
-int Open(const std::wstring& text) {
-    // The editor is ready once its plugins have been told so, which opens the probe.
-    HWND probeWindow = nullptr;
+// The real editor's main window, once its probe is up (which it is when the editor's plugins
+// have been told that it is ready); null when it does not come within the wait.
+HWND FindNotepadPlusPlus(HWND& probeWindow, DWORD wait) {
     const DWORD start = GetTickCount();
-    while ((probeWindow = probe::FindProbeWindow()) == nullptr && GetTickCount() - start < 60000)
+    while ((probeWindow = probe::FindProbeWindow()) == nullptr && GetTickCount() - start < wait)
         Sleep(20);
-    if (probeWindow == nullptr) return Fail(L"the editor did not come up (no probe window)");
+    if (probeWindow == nullptr) return nullptr;
     DWORD process = 0;
     GetWindowThreadProcessId(probeWindow, &process);
     HWND editor = nullptr;
@@ -201,11 +184,49 @@ int Open(const std::wstring& text) {
         GetWindowThreadProcessId(editor, &owner);
         if (owner == process) break;
     }
-    if (editor == nullptr) return Fail(L"the editor's main window was not found");
+    return editor;
+}
 
+std::wstring AnswerFile() {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    const std::wstring answer = std::wstring(folder) + L"pixelgram-drive-answer.txt";
+    return std::wstring(folder) + L"pixelgram-drive-answer.txt";
+}
+
+int About() {
+    HWND qr = FindWindowW(nullptr, L"QR Code");
+    if (qr != nullptr) {
+        PostMessageW(qr, WM_CLOSE, 0, 0);
+        const DWORD start = GetTickCount();
+        while (IsWindow(qr) && IsWindowVisible(qr) && GetTickCount() - start < kWaitMs) Sleep(20);
+    }
+    HWND probeWindow = nullptr;
+    int command = 0;
+    HWND editor = FindWindowW(L"PixelgramTestHost", nullptr);
+    if (editor != nullptr) {
+        command = 22001;  // the stand-in numbers the commands from 22000
+    } else if ((editor = FindNotepadPlusPlus(probeWindow, 0)) != nullptr) {
+        command = probe::MenuCommand(probe::Ask(probeWindow, {L"menu"}, AnswerFile()).value_or(""),
+                                     "Pixelgram", "&About...");
+    }
+    if (editor == nullptr || command == 0) return Fail(L"no editor with Pixelgram's About command");
+    PostMessageW(editor, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitMs) {
+        HWND box = FindWindowW(nullptr, L"About Pixelgram");
+        if (box != nullptr && IsWindowVisible(box)) return 0;
+        Sleep(20);
+    }
+    return Fail(L"the about box did not open");
+}
+
+int Open(const std::wstring& text) {
+    HWND probeWindow = nullptr;
+    HWND editor = FindNotepadPlusPlus(probeWindow, 60000);
+    if (probeWindow == nullptr) return Fail(L"the editor did not come up (no probe window)");
+    if (editor == nullptr) return Fail(L"the editor's main window was not found");
+
+    const std::wstring answer = AnswerFile();
     const std::string hex = probe::Hex(probe::Utf8(text));
     const std::vector<std::vector<std::wstring>> steps = {
         {L"new", L"utf8"},
@@ -231,6 +252,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wstring(argv[1]) == L"wait") return WaitForQrDialog(60000);
     if (argc == 3 && std::wstring(argv[1]) == L"save") return Save(argv[2]);
     if (argc == 3 && std::wstring(argv[1]) == L"open") return Open(argv[2]);
-    fwprintf(stderr, L"usage: PixelgramDrive wait | save FILE | open TEXT\n");
+    if (argc == 2 && std::wstring(argv[1]) == L"about") return About();
+    fwprintf(stderr, L"usage: PixelgramDrive wait | save FILE | open TEXT | about\n");
     return 2;
 }

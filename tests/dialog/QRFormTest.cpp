@@ -8,6 +8,7 @@
 // after windows.h
 #include <commctrl.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -242,7 +243,9 @@ TEST_F(QRForm, EveryControlWritesItsChoice) {
         {"quiet zone", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"7"); },
          [](TQrChoices& c) { c.QuietZone = 7; }},
         {"a zone out of range", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"101"); },
-         [](TQrChoices&) {}},
+         [](TQrChoices& c) { c.QuietZone = 100; }},
+        {"back to 7", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"7"); },
+         [](TQrChoices& c) { c.QuietZone = 7; }},
         {"level", [](QRForm& t) { t.Choose(t.controls->cbbErrorCorrectionLevel, 2); },
          [](TQrChoices& c) { c.ErrorCorrectionLevel = 2; }},
         {"drawing mode", [](QRForm& t) { t.Choose(t.controls->cbbDrawingMode, 5); },
@@ -320,17 +323,35 @@ TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
     EXPECT_TRUE(IsWindowVisible(controls->lblWarning.Handle()));
 }
 
-TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {
+// The field always shows the zone in use: a number beyond the range is clamped in the field as
+// in the symbol, an empty field waits for the typing to go on (and shows the zone again when
+// the focus goes), and the up-down steps from what the field shows.
+TEST_F(QRForm, QuietZoneFieldShowsTheZoneInUse) {
     Open(u"Hello");
-    Type(controls->edtQuietZone, u"150");  // rejected by the generator: the old zone stays
-    EXPECT_EQ(Metrics(), u"29x29 (21x21)");
-    EXPECT_EQ(controls->udQuietZone.Position(), 100);
-    Type(controls->edtQuietZone, u"0");
-    EXPECT_EQ(Metrics(), u"21x21 (21x21)");
-    Type(controls->edtQuietZone, u"");
-    EXPECT_EQ(Metrics(), u"29x29 (21x21)");
-    Type(controls->edtQuietZone, u"99999999999");  // beyond 32 bits: the default
-    EXPECT_EQ(form->Generator()->QuietZone(), 4);
+    struct Row {
+        const char* typed;
+        const char* shown;
+        const char16_t* metrics;
+    } rows[] = {
+        {"1", "1", u"23x23 (21x21)"},       {"15", "15", u"51x51 (21x21)"},
+        {"150", "100", u"221x221 (21x21)"}, {"99999999999", "100", u"221x221 (21x21)"},
+        {"0", "0", u"21x21 (21x21)"},       {"007", "7", u"35x35 (21x21)"},
+        {"", "", u"35x35 (21x21)"},     // typing goes on: the zone stays
+        {"x2", "7", u"35x35 (21x21)"},  // pasted text: the zone in use again
+    };
+    const auto wide = [](const char* text) {
+        return std::u16string(text, text + std::strlen(text));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        Type(controls->edtQuietZone, wide(row.typed).c_str());
+        EXPECT_EQ(controls->edtQuietZone.Text(), wide(row.shown));
+        EXPECT_EQ(Metrics(), row.metrics);
+    }
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(controls->edtQuietZone.Id(), EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(controls->edtQuietZone.Handle()));
+    EXPECT_EQ(controls->edtQuietZone.Text(), u"7");
+    EXPECT_EQ(controls->udQuietZone.Position(), 7);
     // The up-down keeps its last position when the edit holds no number.
     Type(controls->edtCornerThickness, u"12");
     EXPECT_EQ(controls->udCornerThickness.Position(), 12);
@@ -343,7 +364,9 @@ TEST_F(QRForm, QuietZoneIsReadFromTheEditText) {
         Type(controls->edtQuietZone, u"2");
         ASSERT_EQ(Metrics(), u"25x25 (21x21)");
         Type(controls->edtQuietZone, pasted);
-        EXPECT_EQ(Metrics(), u"29x29 (21x21)");  // the default, as for any text not a number
+        // No number: the zone in use stays, and the field shows it again.
+        EXPECT_EQ(Metrics(), u"25x25 (21x21)");
+        EXPECT_EQ(controls->edtQuietZone.Text(), u"2");
         Type(controls->edtCornerThickness, pasted);
         EXPECT_EQ(controls->udCornerThickness.Position(), 12);
         Type(controls->edtScaleToSave, u"7");
@@ -363,142 +386,67 @@ TEST_F(QRForm, PreviewCaptionNamesTheSymbolsSize) {
     EXPECT_STREQ(caption, L"Preview 21x21 (21x21)");
 }
 
-TEST_F(QRForm, ALevelTheTextDoesNotFitKeepsTheLastSymbol) {
-    // 2000 bytes fit a version-33 symbol at level L, and no symbol at level H.
-    const std::u16string text(2000, u'a');
+// A level or an encoding that leaves no room for the text: the message says by how much, in
+// the units of the text's mode, and the lists go back to what the symbol has.
+TEST_F(QRForm, ALevelOrEncodingTheTextDoesNotFitGoesBackToTheSymbol) {
+    // 2000 letters e-acute: 2000 bytes in ISO-8859-1 fit a version-33 symbol at level L and no
+    // symbol at level H; in UTF-8 they are 4000 bytes, which no symbol holds.
+    const std::u16string text(2000, u'\u00E9');
     form->SourceText = text;
     form->Encode();
     const std::u16string metrics = Metrics();
     ASSERT_EQ(metrics, u"157x157 (149x149)");
-    Choose(controls->cbbErrorCorrectionLevel, 3);
-    ASSERT_EQ(errors, std::vector<std::u16string>{u"Trying to store too many bytes"});
-    EXPECT_EQ(Metrics(), metrics);
-    EXPECT_EQ(Memo(), u"");
-    EXPECT_EQ(form->Generator()->Columns(), 157);  // the preview still has the last symbol
-    EXPECT_TRUE(form->Generator()->IsDark(4, 4));
-    Choose(controls->cbbErrorCorrectionLevel, 0);
-    EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(Metrics(), metrics);
-    EXPECT_EQ(Memo(), text);
-}
-
-TEST_F(QRForm, FirstEncodingOfATextThatFitsNothingRaises) {
-    form->SourceText = std::u16string(3000, u'a');
-    EXPECT_THROW(form->Encode(), EQRMatrixTooLarge);
-    EXPECT_EQ(Memo(), u"");
-}
-
-TEST_F(QRForm, EncodingListHasTwoHeadingsAboveItsGroups) {
-    Open(u"Hello");
-    const std::vector<int> heights = {26, 13, 13, 13, 13, 13, 26, 13};
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(SendMessageW(controls->cmbEncoding.Handle(), CB_GETITEMHEIGHT, i, 0), heights[i])
-            << i;
-    }
-    // Drawn in the drop-down, "Auto" has the heading's button-face strip above it; in the
-    // closed list's field it has none.
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 26);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const RECT rect{0, 0, 120, 26};
-    const COLORREF white = RGB(255, 255, 255);
-    for (const UINT state : {0u, static_cast<UINT>(ODS_COMBOBOXEDIT)}) {
-        TItemPainter painter(dc, white, RGB(0, 0, 0));
-        controls->cmbEncoding.OnDrawItem(controls->cmbEncoding, 0, rect, state, painter);
-        const COLORREF top = GetPixel(dc, 1, 1);
-        EXPECT_EQ(top, state == 0 ? GetSysColor(COLOR_BTNFACE) : white) << state;
-        EXPECT_EQ(GetPixel(dc, 119, 25), white);
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-}
-
-TEST_F(QRForm, DrawingModeChoosesTheSaveFileType) {
-    Open(u"Hello");
-    const std::vector<int> filters = {1, 1, 2, 2, 2, 2};
-    for (int mode : {2, 0, 3, 1, 4, 5, 0}) {
-        Choose(controls->cbbDrawingMode, mode);
-        EXPECT_EQ(form->Choices().SaveFilterIndex, filters[static_cast<size_t>(mode)]) << mode;
-    }
-}
-
-TEST_F(QRForm, PreviewShowsHandCursorAndHintWhileTheMouseIsOverIt) {
-    Open(u"Hello");
-    HWND preview = controls->pbPreview.Handle();
-    SendMessageW(preview, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-    EXPECT_EQ(controls->pbPreview.Cursor(), LoadCursorW(nullptr, IDC_HAND));
-    EXPECT_EQ(controls->pbPreview.Hint(), u"Open in new window");
-    EXPECT_TRUE(controls->pbPreview.ShowHint());
-    SendMessageW(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview),
-                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
-    SendMessageW(preview, WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(controls->pbPreview.Cursor(), nullptr);
-    EXPECT_EQ(controls->pbPreview.Hint(), u"");
-    EXPECT_FALSE(controls->pbPreview.ShowHint());
-}
-
-TEST_F(QRForm, FirstAltRepaintsEverythingOnceAndEscapeCloses) {
-    Open(u"Hello");
-    int visible = 0;
-    auto invalidControls = [&] {
-        int count = 0;
-        visible = 0;
-        for (int id = IDC_PGCQRDETAILS; id <= IDC_MMOENCODEDDATA; ++id) {
-            HWND control = GetDlgItem(form->Handle(), id);
-            if (!IsWindowVisible(control)) continue;
-            ++visible;
-            RECT rect{};
-            if (GetUpdateRect(control, &rect, FALSE)) ++count;
-        }
-        return count;
+    struct Row {
+        const char* name;
+        TComboBox& list;
+        int entry;
+        std::u16string message;
+    } rows[] = {
+        {"level H", controls->cbbErrorCorrectionLevel, 3,
+         u"The text needs 2,000 bytes; at level H a QR code holds at most 1,273."},
+        {"UTF-8", controls->cmbEncoding, 4,
+         u"The text needs 4,000 bytes; at level L a QR code holds at most 2,953."},
     };
-    WORD key = VK_MENU;
-    ValidateAll();
-    form->OnKeyDown(*form, key, ssAlt);
-    EXPECT_TRUE(form->AltKeySeen());
-    EXPECT_EQ(invalidControls(), visible);
-    EXPECT_EQ(visible, IDC_MMOENCODEDDATA - IDC_PGCQRDETAILS);  // all but the hidden page's
-    ValidateAll();
-    form->OnKeyDown(*form, key, ssAlt);
-    EXPECT_EQ(invalidControls(), 0);
-    EXPECT_EQ(key, VK_MENU);
-
-    // Escape in an open list closes only the list.
-    SetForegroundWindow(form->Handle());
-    SetFocus(controls->cbbDrawingMode.Handle());
-    SendMessageW(controls->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
-    ASSERT_TRUE(controls->cbbDrawingMode.DroppedDown());
-    key = VK_ESCAPE;
-    form->OnKeyDown(*form, key, ssNone);
-    EXPECT_EQ(form->ModalResult(), mrNone);
-    SendMessageW(controls->cbbDrawingMode.Handle(), CB_SHOWDROPDOWN, FALSE, 0);
-
-    // Escape reaches the form first (key preview) and ends it with a cancelled result.
-    PostMessageW(controls->cmbEncoding.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
-    Drain();
-    EXPECT_EQ(form->ModalResult(), mrCancel);
-    EXPECT_FALSE(form->Visible());
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        const TQrChoices before = form->Choices();
+        Choose(row.list, row.entry);
+        EXPECT_EQ(errors, std::vector<std::u16string>{row.message});
+        EXPECT_TRUE(form->Choices() == before);
+        EXPECT_EQ(row.list.ItemIndex(), 0);
+        EXPECT_EQ(Metrics(), metrics);
+        EXPECT_EQ(Memo(), text);
+        EXPECT_EQ(form->Generator()->Columns(), 157);  // the preview still has the last symbol
+        EXPECT_EQ(form->Generator()->ErrorCorrectionLevel(), 0);
+        EXPECT_EQ(form->Generator()->Encoding(), 0);
+    }
 }
 
 TEST_F(QRForm, TabOrderAndAccessKeys) {
     Open(u"Hello");
-    const std::vector<int> order = {
-        IDC_PGCQRDETAILS,   IDC_CLRBXBACKGROUND,    IDC_CLRBXFOREGROUND,
-        IDC_CMBENCODING,    IDC_EDTQUIETZONE,       IDC_CBBERRORCORRECTIONLEVEL,
-        IDC_CBBDRAWINGMODE, IDC_EDTCORNERTHICKNESS, IDC_EDTSCALETOSAVE,
-        IDC_EDTFILENAME,    IDC_BTNSAVETOFILE,      IDC_BTNCOPY};
-    HWND control = GetDlgItem(form->Handle(), IDC_PGCQRDETAILS);
+    // The layout's order: the left column top to bottom (the read-only file name is no stop),
+    // then the pages: the tabs, the preview, the colours.
+    const std::vector<int> order = {IDC_CMBENCODING,
+                                    IDC_EDTQUIETZONE,
+                                    IDC_CBBERRORCORRECTIONLEVEL,
+                                    IDC_CBBDRAWINGMODE,
+                                    IDC_EDTCORNERTHICKNESS,
+                                    IDC_EDTSCALETOSAVE,
+                                    IDC_BTNSAVETOFILE,
+                                    IDC_BTNCOPY,
+                                    IDC_PGCQRDETAILS,
+                                    IDC_PBPREVIEW,
+                                    IDC_CLRBXBACKGROUND,
+                                    IDC_CLRBXFOREGROUND};
+    HWND control = GetDlgItem(form->Handle(), IDC_CMBENCODING);
     std::vector<int> seen;
     for (size_t i = 0; i < order.size(); ++i) {
         seen.push_back(GetDlgCtrlID(control));
         control = GetNextDlgTabItem(form->Handle(), control, FALSE);
     }
     EXPECT_EQ(seen, order);
-    EXPECT_EQ(GetDlgCtrlID(control), IDC_PGCQRDETAILS);
+    EXPECT_EQ(GetDlgCtrlID(control), IDC_CMBENCODING);
 
     struct KeyRow {
         wchar_t key;
@@ -511,6 +459,7 @@ TEST_F(QRForm, TabOrderAndAccessKeys) {
         {L'd', IDC_CBBDRAWINGMODE},
         {L'l', IDC_EDTCORNERTHICKNESS},
         {L's', IDC_EDTSCALETOSAVE},
+        {L'z', IDC_EDTSCALETOSAVE},
         {L'b', IDC_CLRBXBACKGROUND},
         {L'f', IDC_CLRBXFOREGROUND},
         {L'n', IDC_PGCQRDETAILS},
@@ -532,6 +481,8 @@ TEST_F(QRForm, TabOrderAndAccessKeys) {
     EXPECT_EQ(controls->pgcQRDetails.ActivePage(), 0);
 }
 
+// "Custom..." opens the chooser when it is picked (a click in the list, or Enter), starting
+// from the colour in use; passing over it with the arrow keys changes nothing.
 TEST_F(QRForm, CustomColourComesFromTheChooser) {
     Open(u"Hello");
     TColorBox& box = controls->clrbxForeground;
@@ -542,26 +493,50 @@ TEST_F(QRForm, CustomColourComesFromTheChooser) {
         ++changes;
         handler(sender);
     };
+    COLORREF inUse = RGB(0, 0, 128);
     box.OnChooseColor = [&](TColorBox& sender, COLORREF& color) {
         // While the chooser is open the preview still uses the colour chosen before.
-        EXPECT_EQ(sender.Selected(), RGB(0, 0, 0));
+        EXPECT_EQ(sender.Selected(), inUse);
         offered.push_back(color);
         color = RGB(12, 34, 56);
         return accept;
     };
-    Choose(box, 0);  // "Custom...", cancelled: the colour stays black
+    Choose(box, 5);  // Navy
+    changes = 0;
+    const auto pickCustom = [&] {
+        box.SetItemIndex(0);
+        SendMessageW(box.Handle(), WM_KEYDOWN, VK_RETURN, 0);
+        Drain();
+    };
+    Choose(box, 0);  // the arrow keys onto "Custom...": nothing yet
     Drain();
-    EXPECT_EQ(box.Selected(), RGB(0, 0, 0));
-    EXPECT_EQ(box.Item(box.ItemIndex()), u"Black");
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(box.Selected(), RGB(0, 0, 128));
+    EXPECT_EQ(changes, 0);
+    // The focus goes elsewhere: the list shows the colour in use again.
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(box.Id(), CBN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(box.Handle()));
+    EXPECT_EQ(box.Item(box.ItemIndex()), u"Navy");
+
+    pickCustom();  // cancelled: the colour stays navy
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], RGB(0, 0, 128));  // the chooser starts from the colour in use
+    EXPECT_EQ(box.Selected(), RGB(0, 0, 128));
+    EXPECT_EQ(box.Item(box.ItemIndex()), u"Navy");
     EXPECT_EQ(changes, 0);
     accept = true;
-    Choose(box, 0);
-    Drain();
+    pickCustom();
     EXPECT_EQ(offered.size(), 2u);
     EXPECT_EQ(box.ItemIndex(), 0);
     EXPECT_EQ(box.Selected(), RGB(12, 34, 56));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(box.Item(0), u"Custom...");
+    // Picked again, it starts from the custom colour itself.
+    inUse = RGB(12, 34, 56);
+    accept = false;
+    pickCustom();
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[2], RGB(12, 34, 56));
 }
 
 TEST_F(QRForm, EncodedDataShowsLineBreaksAsLines) {

@@ -92,7 +92,9 @@ TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
         color = RGB(250, 240, 200);
         return true;
     };
-    Choose(*first, ui.clrbxBackground, 0);  // "Custom..."
+    // "Custom...", picked with Enter.
+    ui.clrbxBackground.SetItemIndex(0);
+    SendMessageW(ui.clrbxBackground.Handle(), WM_KEYDOWN, VK_RETURN, 0);
     Drain();
     Choose(*first, ui.clrbxForeground, 5);  // Navy
     ui.edtScaleToSave.SetText(u"4");
@@ -101,7 +103,7 @@ TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
     saved.SaveFilterIndex = 3;
     saved.SaveFolder = saveFolder;
     first->Restore(saved);
-    first->RememberPreviewWindow(SIZE{500, 380}, true);
+    first->RememberPreviewWindow(RECT{30, 40, 530, 420}, true);
 
     TQrChoices expected;
     expected.Encoding = 3;
@@ -117,6 +119,8 @@ TEST_F(QrSettings, EveryChoiceComesBackInTheNextDialog) {
     expected.SaveFilterIndex = 3;
     expected.PreviewWidth = 500;
     expected.PreviewHeight = 380;
+    expected.PreviewLeft = 30;
+    expected.PreviewTop = 40;
     expected.PreviewMaximized = true;
     ASSERT_TRUE(first->Choices() == expected);
 
@@ -211,6 +215,13 @@ TEST_F(QrSettings, ADamagedFileKeepsWhatItHoldsUsablyAndTheDefaultsForTheRest) {
              s.PreviewHeight = 480;
              s.PreviewMaximized = true;
          }},
+        // A place off the screens is kept: the window moves it onto one when it opens.
+        {"preview place kept", Ini("", "Left=-1900\r\nTop=35\r\n"),
+         [](TQrChoices& s) {
+             s.PreviewLeft = -1900;
+             s.PreviewTop = 35;
+         }},
+        {"preview place needs both", Ini("", "Left=100\r\nTop=x\r\n"), none},
         {"truncated in a value",
          "[QR Code]\r\nEncoding=6\r\nErrorCorrectionLevel=2\r\nForeground=#00",
          [](TQrChoices& s) {
@@ -344,7 +355,7 @@ TEST_F(QrSettings, AFileThatCannotBeWrittenRaisesASystemError) {
 TEST_F(QrSettings, PreviewWindowTakesTheRememberedSizeOnlyWhereItFits) {
     auto form = OpenWith(u"");
     auto frameOf = [&](SIZE remembered) {
-        form->RememberPreviewWindow(remembered, false);
+        form->RememberPreviewWindow(RECT{0, 0, remembered.cx, remembered.cy}, false);
         const auto preview = TForm::Create<TQrPreviewForm>(*form);
         RECT frame{};
         GetWindowRect(preview->Handle(), &frame);

@@ -78,7 +78,7 @@ TEST(SaveFormats, ExtensionsChooseTheirTypeAndShortenedOnesOnlyJpeg) {
         std::u16string extension, format;
     } cases[] = {
         {u".bmp", u"Bitmap"},
-        {u".emf", u"Metfile"},
+        {u".emf", u"Metafile"},
         {u".jpg", u"JPEG"},
         {u".jpeg", u"JPEG"},
         {u".jpe", u"JPEG"},
@@ -106,7 +106,7 @@ TEST(SaveFormats, ExtensionsChooseTheirTypeAndShortenedOnesOnlyJpeg) {
 
 TEST(SaveFormats, TheFilterListsEveryRowWithItsPatterns) {
     EXPECT_EQ(SaveFilter(),
-              u"Bitmap (*.bmp)|*.bmp|Metfile (*.emf)|*.emf|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg|"
+              u"Bitmap (*.bmp)|*.bmp|Metafile (*.emf)|*.emf|JPEG (*.jpeg; *.jpg)|*.jpeg;*.jpg|"
               u"PNG image (*.png)|*.png|SVG image (*.svg)|*.svg");
     EXPECT_EQ(SaveFilterCount(), 5);
     // Every row's extensions choose it, its new extension among them, and it has a writer.

@@ -63,10 +63,15 @@ TEST(Win1251Encoder, BytesOfTheCodePage) {
     EXPECT_EQ(encoder.FilterText(u"a\u0100b\u4E2D\u0416", TQRMode::Byte, 7), u"ab\u0416");
     EXPECT_EQ(PayloadOf(encoder, u"\u4E2D\u6587", 7), "");
     EXPECT_EQ(encoder.FilterText(u"\u4E2D\u6587", TQRMode::Byte, 7), u"");
-    // Characters up to U+00FF that the code page lacks become a question mark.
+    // Characters up to U+00FF that the code page lacks become a question mark, and the text
+    // shown as encoded says so.
     EXPECT_EQ(PayloadOf(encoder, u"\u00E9\u00A9\u00A0\u0098", 7), "?\xA9\xA0?");
-    // The conversion ends at U+0000.
-    EXPECT_EQ(PayloadOf(encoder, u"ab" + std::u16string(1, u'\0') + u"cd", 7), "ab");
+    EXPECT_EQ(PayloadOf(encoder, u"caf\u00E9 \u0416", 7), "caf? \xC6");
+    EXPECT_EQ(encoder.FilterText(u"caf\u00E9 \u0416", TQRMode::Byte, 7), u"caf? \u0416");
+    // The conversion ends at U+0000, and so does the text shown.
+    const std::u16string zero = u"ab" + std::u16string(1, u'\0') + u"cd";
+    EXPECT_EQ(PayloadOf(encoder, zero, 7), "ab");
+    EXPECT_EQ(encoder.FilterText(zero, TQRMode::Byte, 7), u"ab");
 }
 
 TEST(Win1251Encoder, TheSetAboveLatin1) {

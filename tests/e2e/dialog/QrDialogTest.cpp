@@ -240,21 +240,31 @@ TEST(QrDialog, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
     EXPECT_EQ(DecodeWindow(Preview(dialog)), text);
 }
 
-TEST(QrDialog, QuietZoneAsTyped) {
+// The field shows the zone the symbol has: typed beyond the range it is clamped, in the field
+// as in the symbol, and the up-down steps on from there.
+TEST(QrDialog, TheQuietZoneFieldShowsTheZoneInUse) {
     auto host = StartPixelgram({L"--text", L"Hello, world"});
     ASSERT_TRUE(host->Ready());
     HWND dialog = OpenQrDialog(*host);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
-    TypeText(dialog, IDC_EDTQUIETZONE, L"1");
-    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"23x23 (21x21)"), L"23x23 (21x21)");
-    TypeText(dialog, IDC_EDTQUIETZONE, L"150");  // out of range: the zone stays
-    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"23x23 (21x21)");
-    TypeText(dialog, IDC_EDTQUIETZONE, L"");  // empty: the default, 4
-    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"15");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"51x51 (21x21)"), L"51x51 (21x21)");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"150");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_EDTQUIETZONE, L"100"), L"100");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"221x221 (21x21)"), L"221x221 (21x21)");
+    // Down on the up-down: one less than what the field shows.
+    HWND upDown = GetDlgItem(dialog, IDC_UDQUIETZONE);
+    RECT arrows{};
+    GetClientRect(upDown, &arrows);
+    const LPARAM lower = MAKELPARAM(arrows.right / 2, arrows.bottom * 3 / 4);
+    PostMessageW(upDown, WM_LBUTTONDOWN, MK_LBUTTON, lower);
+    PostMessageW(upDown, WM_LBUTTONUP, 0, lower);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_EDTQUIETZONE, L"99"), L"99");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"219x219 (21x21)"), L"219x219 (21x21)");
 
     // Pasted over the field: "1" and U+0130, whose low byte is the digit 0, is no number (not
-    // 10, which would show 41x41): the default again.
+    // 10, which would show 41x41): the field shows the zone in use again.
     TypeText(dialog, IDC_EDTQUIETZONE, L"1");
     ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"23x23 (21x21)"), L"23x23 (21x21)");
     ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
@@ -268,11 +278,13 @@ TEST(QrDialog, QuietZoneAsTyped) {
     HWND zone = GetDlgItem(dialog, IDC_EDTQUIETZONE);
     SendMessageW(zone, EM_SETSEL, 0, -1);
     SendMessageW(zone, WM_PASTE, 0, 0);
-    EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), pasted);
-    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_EDTQUIETZONE, L"1"), L"1");
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"23x23 (21x21)");
 }
 
-TEST(QrDialog, ALevelTheTextDoesNotFitReportsAndKeepsTheLastSymbol) {
+// A level the text does not fit: the message says by how much, in bytes, and the list shows
+// the level the symbol still has.
+TEST(QrDialog, ALevelTheTextDoesNotFitSaysByHowMuchAndGoesBack) {
     // 1300 digits as ISO-8859-1 bytes fit version 26 at level L, and no symbol at level H.
     const std::wstring digits(1300, L'7');
     auto host = StartPixelgram({L"--text", digits});
@@ -287,18 +299,17 @@ TEST(QrDialog, ALevelTheTextDoesNotFitReportsAndKeepsTheLastSymbol) {
     ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 3, false);
     HWND box = WaitForMessageBox(*host, L"Pixelgram");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(MessageBoxText(box), L"Trying to store too many bytes");
+    EXPECT_EQ(MessageBoxText(box),
+              L"The text needs 1,300 bytes; at level H a QR code holds at most 1,273.");
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     PressButton(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(SelectedEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL), 0);
+    EXPECT_EQ(SelectedEntry(dialog, IDC_CMBENCODING), 3);
     EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), metrics);
-    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"");
+    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), digits);
     EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(Preview(dialog)) == before; }));
-
-    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 0);
-    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, digits), digits);
-    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), metrics);
     EXPECT_EQ(host->WaitForWindow(L"Pixelgram", true, 0), nullptr);
 }
 
@@ -383,7 +394,7 @@ TEST(QrDialog, CustomColourOpensTheSystemColourChooser) {
     ASSERT_TRUE(host->Ready());
     HWND dialog = OpenQrDialog(*host);
     ASSERT_NE(dialog, nullptr);
-    ChooseEntry(dialog, IDC_CLRBXBACKGROUND, 0, false);  // "Custom..."
+    PickEntryWithEnter(dialog, IDC_CLRBXBACKGROUND, 0);  // "Custom..."
     HWND chooser = host->WaitForWindow(L"Color");
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(GetWindow(chooser, GW_OWNER), dialog);

@@ -32,7 +32,7 @@ COLORREF ChosenColour(HWND dialog, int id) {
 // Picks "Custom..." and in the system's chooser a colour by its numbers, which it also adds
 // to the chooser's custom row.
 bool ChooseCustomColour(hostdriver::THost& host, HWND dialog, int id, COLORREF colour) {
-    ChooseEntry(dialog, id, 0, false);
+    PickEntryWithEnter(dialog, id, 0);
     HWND chooser = host.WaitForWindow(L"Color");
     if (chooser == nullptr) return false;
     const std::pair<int, int> parts[] = {{kChooserRed, GetRValue(colour)},

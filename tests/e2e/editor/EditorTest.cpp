@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AboutBoxResources.h"
 #include "EditorSession.h"
 #include "OutputSession.h"
 #include "PixelgramSession.h"
@@ -182,6 +183,48 @@ TEST(PixelgramInNotepadPlusPlus, SelectionsThatCannotBeEncodedGetTheirMessage) {
     }
 }
 
+struct TMemory {
+    unsigned long long Private = 0, Peak = 0;
+};
+TMemory EditorMemory(TEditor& npp) {
+    TMemory memory;
+    const std::string answer = npp.Ask({L"memory"}).value_or("");
+    std::sscanf(answer.c_str(), "private=%llu peak=%llu", &memory.Private, &memory.Peak);
+    return memory;
+}
+
+// 100 MB selected: the length alone shows that no symbol holds it, so the message comes at
+// once and the editor's memory never holds a copy (a copy and its UTF-16 text would raise its
+// highest committed memory by 300 MB).
+TEST(PixelgramInNotepadPlusPlus, AHugeSelectionIsRefusedAtOnceWithoutACopy) {
+    constexpr int kMegabytes = 100;
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", ""));
+    ASSERT_TRUE(npp.Ask({L"fill", std::to_wstring(kMegabytes)}));
+    ASSERT_TRUE(npp.Ask({L"saved"}));
+    const TMemory before = EditorMemory(npp);
+    ASSERT_GT(before.Private, 0u);
+    const auto asked = std::chrono::steady_clock::now();
+    PostMessageW(npp.MainWindow(), WM_COMMAND,
+                 MAKEWPARAM(npp.PixelgramCommand("&Encode selection to QR code"), 0), 0);
+    HWND box = WaitForMessageBox(npp, L"Pixelgram");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), L"Cannot encode that much text! Try a smaller selection.");
+    const TMemory after = EditorMemory(npp);
+    std::printf(
+        "%d MB selected: the message came %.3f s after the command; the editor's memory "
+        "%.1f MB before, %.1f MB after, highest %.1f MB before and %.1f MB after\n",
+        kMegabytes, seconds, before.Private / 1048576.0, after.Private / 1048576.0,
+        before.Peak / 1048576.0, after.Peak / 1048576.0);
+    EXPECT_LT(after.Peak - before.Peak, 10ull << 20);
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitForClose(box));
+    EXPECT_EQ(npp.WaitForWindow(L"QR Code", false, 0), nullptr);
+}
+
 TEST(PixelgramInNotepadPlusPlus, SavesCopiesAndOpensThePreviewWindow) {
     const TScratchFolder folder("editor-save");
     TEditor npp;
@@ -330,6 +373,79 @@ TEST(PixelgramInNotepadPlusPlus, AboutBoxShowsTheVersionAndOkOpensTheHomePage) {
     EXPECT_EQ(browser.Opened(), std::string(PIXELGRAM_HOMEPAGE) + "\n");
 }
 
+// The editor's visible top-level windows with that caption.
+int VisibleWindows(TEditor& npp, const std::wstring& caption) {
+    int count = 0;
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, nullptr, caption.c_str())) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == npp.ProcessId() && IsWindowVisible(window)) ++count;
+    }
+    return count;
+}
+
+RECT WorkArea(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// At 200 % on a 1280 x 1024 screen the box still fits, with its caption and buttons on the
+// screen; a second About brings it forward instead of opening another; the licence texts that
+// came with the package are one click away.
+TEST(PixelgramInNotepadPlusPlus, AboutBoxFitsTheScreenOpensOnceAndShowsTheLicences) {
+    TEditor npp({.Dpi = 192});
+    ASSERT_TRUE(npp.Ready());
+    const int about = npp.PixelgramCommand("&About...");
+    PostMessageW(npp.MainWindow(), WM_COMMAND, MAKEWPARAM(about, 0), 0);
+    HWND box = npp.WaitForWindow(L"About Pixelgram");
+    ASSERT_NE(box, nullptr);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    EXPECT_TRUE(Inside(frame, WorkArea(npp.MainWindow())));
+    for (int button : {IDOK, IDCANCEL}) {
+        RECT rect{};
+        GetWindowRect(GetDlgItem(box, button), &rect);
+        EXPECT_TRUE(Inside(rect, frame)) << button;
+    }
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+
+    SetForegroundWindow(npp.MainWindow());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == npp.MainWindow(); }));
+    PostMessageW(npp.MainWindow(), WM_COMMAND, MAKEWPARAM(about, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }));
+    EXPECT_EQ(VisibleWindows(npp, L"About Pixelgram"), 1);
+
+    PressButton(box, IDC_ABOUTLICENCES);
+    // Hundreds of kilobytes of text: read until all of it has come across.
+    const std::vector<std::wstring> parts = {
+        L"==== LICENSE ====", L"GNU GENERAL PUBLIC LICENSE", L"==== doc\\licenses\\libpng\\",
+        L"==== doc\\licenses\\libjpeg-turbo\\", L"Independent JPEG Group"};
+    std::wstring licences;
+    const auto missing = [&] {
+        std::vector<std::string> names;
+        for (const std::wstring& part : parts)
+            if (licences.find(part) == std::wstring::npos) names.push_back(probe::Utf8(part));
+        return names;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        licences = MessageBoxText(box);
+        return missing().empty();
+    }));
+    EXPECT_EQ(missing(), std::vector<std::string>{});
+    PressButton(box, IDC_ABOUTLICENCES);  // back to the credits
+    EXPECT_TRUE(WaitUntil([&] { return MessageBoxText(box).rfind(L"Version ", 0) == 0; }));
+    PressButton(box, IDCANCEL);
+    EXPECT_TRUE(WaitForClose(box));
+}
+
 TEST(PixelgramInNotepadPlusPlus, ClosesCleanlyWhilePixelgramsWindowsAreOpen) {
     for (const bool previewOpen : {false, true}) {
         SCOPED_TRACE(previewOpen ? "preview window open" : "QR dialog open");
@@ -423,6 +539,135 @@ TEST(PixelgramInNotepadPlusPlus, DialogIsLaidOutForTheScreensResolution) {
         EXPECT_EQ(DecodeWindow(GetDlgItem(dialog, IDC_PBPREVIEW)), "Layout");
         EXPECT_TRUE(CloseDialog(dialog));
     }
+}
+
+// The dialog as a user meets it in the editor at 100 %: a version-40 symbol shows in the small
+// preview in every drawing mode with the line that says it is too small to scan there; a level
+// the text does not fit says so in bytes and the list goes back; the quiet-zone field shows the
+// zone in use; the Windows-1251 page shows what the symbol carries; the command again takes
+// the new selection.
+TEST(PixelgramInNotepadPlusPlus, TheDialogShowsWhatTheSymbolIs) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", std::string(2900, 'a')));
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    HWND dialog = npp.OpenQrDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"185x185 (177x177)"),
+              L"185x185 (177x177)");
+    HWND preview = GetDlgItem(dialog, IDC_PBPREVIEW);
+    const std::wstring hint = L"Too small to scan here: click to enlarge";
+    for (int mode = 0; mode < 6; ++mode) {
+        SCOPED_TRACE("drawing mode " + std::to_string(mode));
+        ChooseEntry(dialog, IDC_CBBDRAWINGMODE, mode);
+        double share = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (share = DarkShare(preview)) > 0.15; })) << share;
+        EXPECT_EQ(ControlText(dialog, IDC_LBLWARNING).substr(0, hint.size()), hint);
+    }
+    ChooseEntry(dialog, IDC_CBBDRAWINGMODE, 0);
+
+    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 1, false);
+    HWND box = WaitForMessageBox(npp, L"Pixelgram");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box),
+              L"The text needs 2,900 bytes; at level M a QR code holds at most 2,331.");
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitForClose(box));
+    EXPECT_EQ(SelectedEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL), 0);
+    EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"185x185 (177x177)");
+
+    TypeText(dialog, IDC_EDTQUIETZONE, L"150");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_EDTQUIETZONE, L"100"), L"100");
+    EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"377x377 (177x177)"),
+              L"377x377 (177x177)");
+    TypeText(dialog, IDC_EDTQUIETZONE, L"4");
+
+    // A new selection, taken by the command while the dialog is open.
+    const std::wstring text = L"caf\u00E9 \u0416";
+    ASSERT_TRUE(npp.Ask({L"text", L"636166C3A920D096"}));  // its UTF-8 bytes
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    ASSERT_TRUE(npp.Ask({L"saved"}));
+    SetForegroundWindow(npp.MainWindow());
+    PostMessageW(npp.MainWindow(), WM_COMMAND,
+                 MAKEWPARAM(npp.PixelgramCommand("&Encode selection to QR code"), 0), 0);
+    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, text), text);
+    EXPECT_EQ(DecodeWindow(preview), "caf\xC3\xA9 \xD0\x96");
+    ChooseEntry(dialog, IDC_CMBENCODING, 7);  // Windows-1251: no byte for the e-acute
+    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, L"caf? \u0416"), L"caf? \u0416");
+    EXPECT_EQ(DecodeWindow(preview), "caf? \xC6");
+    EXPECT_TRUE(CloseDialog(dialog));
+}
+
+// At 200 % on a 1280 x 1024 screen, with the editor moved off centre: the dialog opens over
+// the editor and whole on the screen, the preview window over the dialog.
+TEST(PixelgramInNotepadPlusPlus, TheDialogAndThePreviewWindowOpenOverTheEditorOnTheScreen) {
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        TEditor npp({.Dpi = dpi});
+        ASSERT_TRUE(npp.Ready());
+        const RECT editor{256, 324, 256 + 1024, 324 + 700};
+        SetWindowPos(npp.MainWindow(), nullptr, editor.left, editor.top, 1024, 700,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(npp.NewDocument("utf8", "Hello"));
+        ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+        HWND dialog = npp.OpenQrDialog();
+        ASSERT_NE(dialog, nullptr);
+        const RECT work = WorkArea(npp.MainWindow());
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        EXPECT_TRUE(Inside(frame, work));
+        // Centred on the editor where the screen leaves room, else against the edge.
+        const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
+        const LONG left =
+            std::clamp((editor.left + editor.right) / 2 - width / 2, work.left, work.right - width);
+        const LONG top = std::clamp((editor.top + editor.bottom) / 2 - height / 2, work.top,
+                                    work.bottom - height);
+        EXPECT_EQ(frame.left, left);
+        EXPECT_EQ(frame.top, top);
+        HWND window = OpenPreviewWindow(npp, dialog, L"Preview 29x29 (21x21)");
+        ASSERT_NE(window, nullptr);
+        RECT previewFrame{};
+        GetWindowRect(window, &previewFrame);
+        EXPECT_TRUE(Inside(previewFrame, work));
+        EXPECT_NE(previewFrame.top, 0);  // not over the editor's menu at the screen's corner
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitForClose(window));
+        EXPECT_TRUE(CloseDialog(dialog));
+    }
+}
+
+// The keyboard alone in the editor: the focus starts on Encoding, Tab follows the layout, the
+// preview opens with Enter, Ctrl+Tab switches the page.
+TEST(PixelgramInNotepadPlusPlus, TheDialogFromTheKeyboard) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "Hello"));
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    HWND dialog = npp.OpenQrDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
+    EXPECT_TRUE(WaitUntil([&] { return FocusedId(dialog) == IDC_CMBENCODING; }));
+    const std::vector<int> order = {
+        IDC_EDTQUIETZONE,   IDC_CBBERRORCORRECTIONLEVEL, IDC_CBBDRAWINGMODE, IDC_EDTCORNERTHICKNESS,
+        IDC_EDTSCALETOSAVE, IDC_BTNSAVETOFILE,           IDC_BTNCOPY,        IDC_PGCQRDETAILS,
+        IDC_PBPREVIEW};
+    std::vector<int> walked;
+    for (int id : order) {
+        Keys({}, VK_TAB);
+        WaitUntil([&] { return FocusedId(dialog) == id; }, 3000);
+        walked.push_back(FocusedId(dialog));
+    }
+    EXPECT_EQ(walked, order);
+    Keys({}, VK_RETURN);
+    HWND window = npp.WaitForWindow(L"Preview 29x29 (21x21)");
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitForClose(window));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
+    Keys({VK_CONTROL}, VK_TAB);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return IsWindowVisible(GetDlgItem(dialog, IDC_MMOENCODEDDATA)) != FALSE; }));
+    EXPECT_TRUE(CloseDialog(dialog));
 }
 
 // What makes the closing checks above mean something: a crash ends the editor at once with

@@ -106,6 +106,13 @@ void ChooseEntry(HWND dialog, int id, int index, bool wait) {
                         hostdriver::kWait, &answer);
 }
 
+void PickEntryWithEnter(HWND dialog, int id, int index) {
+    HWND list = GetDlgItem(dialog, id);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
 int SelectedEntry(HWND dialog, int id) {
     return static_cast<int>(SendMessageW(GetDlgItem(dialog, id), CB_GETCURSEL, 0, 0));
 }
@@ -188,6 +195,44 @@ std::string CaptureWindow(HWND window) {
         return {};
     }
     return ReadFileBytes(hostdriver::WinePath(pixels));
+}
+
+double DarkShare(HWND window) {
+    const std::string pixels = CaptureWindow(window);
+    if (pixels.size() < 3) return 0;
+    size_t dark = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        if (pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0) ++dark;
+    }
+    return static_cast<double>(dark) / static_cast<double>(pixels.size() / 3);
+}
+
+HWND Focused(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+int FocusedId(HWND window) {
+    HWND focus = Focused(window);
+    return focus != nullptr ? GetDlgCtrlID(focus) : 0;
+}
+
+void Keys(std::vector<WORD> held, WORD key) {
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD vk : held) add(vk, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) add(*it, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 HWND WaitForMessageBox(hostdriver::TEditorProcess& host, const std::wstring& caption,

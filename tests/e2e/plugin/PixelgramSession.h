@@ -45,6 +45,9 @@ std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text);
 // an error box, which would block the test until closed).
 void ChooseEntry(HWND dialog, int id, int index, bool wait = true);
 int SelectedEntry(HWND dialog, int id);
+// Moves a closed drop-down list to an entry (no notification) and presses Enter on it, as a
+// keyboard user picks "Custom..." in a colour list.
+void PickEntryWithEnter(HWND dialog, int id, int index);
 // Replaces an edit's text, which notifies its change.
 void TypeText(HWND dialog, int id, const std::wstring& text);
 
@@ -59,6 +62,16 @@ std::optional<std::string> DecodeWindow(HWND window);
 std::optional<std::string> DecodeWindowOnce(HWND window);
 // The pixels of a window's area of the display, as raw RGB bytes.
 std::string CaptureWindow(HWND window);
+
+// The share of a window's pixels on the display that are black (0 when the shot fails).
+double DarkShare(HWND window);
+
+// The control that has the keyboard focus in the window's thread, and its ID (0 for none).
+HWND Focused(HWND window);
+int FocusedId(HWND window);
+// Presses key with the held keys down (VK_SHIFT, VK_CONTROL, VK_MENU), as the keyboard does,
+// into the foreground window.
+void Keys(std::vector<WORD> held, WORD key);
 
 // A message box of the editor's process with that caption, and its text.
 HWND WaitForMessageBox(hostdriver::TEditorProcess& host, const std::wstring& caption,

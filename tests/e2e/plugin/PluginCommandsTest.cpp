@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AboutBoxResources.h"
 #include "PixelgramSession.h"
 #include "RecordedBrowser.h"
 
@@ -169,6 +170,39 @@ TEST(PixelgramCommands, SelectionsThatCannotBeEncodedGetAMessageAndNoDialog) {
     PressButton(box, IDOK);
 }
 
+// No symbol holds more than 7,089 characters, and no character takes more than 4 bytes: a
+// longer selection is refused on its length, and its text is never asked for.
+TEST(PixelgramCommands, ASelectionLongerThanAnySymbolHoldsIsRefusedWithoutACopy) {
+    struct Row {
+        size_t length;
+        bool copied;
+    };
+    for (const Row& row : {Row{4 * 7089, true}, Row{4 * 7089 + 1, false}}) {
+        SCOPED_TRACE(row.length);
+        auto host = StartPixelgram({L"--text", L"x"});
+        ASSERT_TRUE(host->Ready());
+        ASSERT_TRUE(host->Control(L"settext main " + std::wstring(row.length, L'a')));
+        ASSERT_TRUE(host->Control(L"select main 0 " + std::to_wstring(row.length)));
+        ASSERT_TRUE(host->RunCommand(kEncodeCommand));
+        HWND box = WaitForMessageBox(*host, L"Pixelgram");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(MessageBoxText(box), L"Cannot encode that much text! Try a smaller selection.");
+        EXPECT_EQ(GetWindow(box, GW_OWNER), host->MainWindow());
+        // Told from the selection's ends (SCI_GETSELECTIONNSTART and ...NEND); the text
+        // (SCI_GETSELTEXT, which the real view answers with a copy even for its length) is
+        // asked for only when the length leaves a chance.
+        const auto log = host->Log();
+        EXPECT_EQ(Count(log, "view main 2587 0 0 -> " + std::to_string(row.length)), 1u);
+        const auto copies = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("view main 2161 ", 0) == 0;
+        });
+        EXPECT_EQ(copies, row.copied ? 2 : 0);  // the length, then the bytes
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        EXPECT_EQ(host->WaitForWindow(L"QR Code", false, 0), nullptr);
+    }
+}
+
 TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
     const TRecordedBrowser browser(hostdriver::WinePath(PIXELGRAM_URL_RECORDER));
     auto host = StartPixelgram();
@@ -207,6 +241,29 @@ TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
     PressButton(box, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !browser.Opened().empty(); }));
     EXPECT_EQ(browser.Opened(), std::string(PIXELGRAM_HOMEPAGE) + "\n");
+}
+
+TEST(PixelgramAbout, ASecondAboutBringsTheOpenBoxForwardAndLicencesSayWhereTheyAre) {
+    auto host = StartPixelgram();
+    ASSERT_TRUE(host->Ready());
+    ASSERT_TRUE(host->RunCommand(kAboutCommand));
+    HWND box = WaitForMessageBox(*host, L"About Pixelgram");
+    ASSERT_NE(box, nullptr);
+    SetForegroundWindow(host->MainWindow());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == host->MainWindow(); }));
+    ASSERT_TRUE(host->RunCommand(kAboutCommand));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }));
+    int boxes = 0;
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, nullptr, L"About Pixelgram")) != nullptr)
+        boxes += IsWindowVisible(window) ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
+    // This library was built, not installed from the package: no licence files beside it.
+    PressButton(box, IDC_ABOUTLICENCES);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return MessageBoxText(box).find(L"installed without them") != std::wstring::npos; }));
+    PressButton(box, IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
 }
 
 }  // namespace

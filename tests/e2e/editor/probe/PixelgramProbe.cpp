@@ -22,10 +22,16 @@
 //   saved                marks the active document unmodified, so closing asks nothing
 //   crash                reads through a null pointer, as a faulty plugin would
 //   state                view=N codepage=N selection=HEX: the active view as a plugin sees it
+//   fill MEGABYTES       the active view's text: that many megabytes of lines of the letter a,
+//                        appended a megabyte at a time (the probe never holds more), all
+//                        selected
+//   memory               private=BYTES peak=BYTES: the editor's committed memory now and at
+//                        its highest so far
 
 #include <windows.h>
 // The toolbar messages; they need windows.h first.
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +78,7 @@ constexpr UINT SCI_GETCODEPAGE = 2137;
 constexpr UINT SCI_SETSEL = 2160;
 constexpr UINT SCI_GETSELTEXT = 2161;
 constexpr UINT SCI_SETTEXT = 2181;
+constexpr UINT SCI_APPENDTEXT = 2282;
 constexpr UINT SCI_SETRECTANGULARSELECTIONCARET = 2588;
 constexpr UINT SCI_SETRECTANGULARSELECTIONANCHOR = 2590;
 
@@ -195,6 +202,24 @@ bool Run(const std::vector<std::wstring>& words, std::string& answer) {
         answer = "view=" + std::to_string(view) +
                  " codepage=" + std::to_string(View(SCI_GETCODEPAGE)) +
                  " selection=" + probe::Hex(selection);
+    } else if (command == L"fill") {
+        const long megabytes = std::wcstol(argument(1).c_str(), nullptr, 10);
+        // Lines of 64 bytes: one line of megabytes would keep the view measuring it.
+        std::string chunk(1 << 20, 'a');
+        for (size_t i = 62; i + 1 < chunk.size(); i += 64) chunk.replace(i, 2, "\r\n");
+        View(SCI_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        for (long i = 0; i < megabytes; ++i)
+            View(SCI_APPENDTEXT, chunk.size(), reinterpret_cast<LPARAM>(chunk.data()));
+        View(SCI_SETSEL, 0, -1);
+    } else if (command == L"memory") {
+        PROCESS_MEMORY_COUNTERS_EX counters{};
+        counters.cb = sizeof(counters);
+        GetProcessMemoryInfo(GetCurrentProcess(),
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                             sizeof(counters));
+        // Wine leaves PrivateUsage at 0; the page-file figures are the committed memory.
+        answer = "private=" + std::to_string(counters.PagefileUsage) +
+                 " peak=" + std::to_string(counters.PeakPagefileUsage);
     } else {
         return false;
     }
