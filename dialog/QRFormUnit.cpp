@@ -223,6 +223,8 @@ void TQrForm::ArrangePages() {
     };
     const int warningHeight = std::max(ScalePixels(kWarningHeight), 2 * LineHeight(Font()));
     const int warningTop = colorsTop - metricsHeight - warningHeight;
+    previewArea_ = RECT{0, 0, width, warningTop};
+    warningBottom_ = colorsTop - metricsHeight;
     place(pbPreview, 0, 0, width, warningTop);
     place(lblWarning, 0, warningTop, width, warningHeight);
     place(lblQRMetrics, 0, colorsTop - metricsHeight, width, metricsHeight);
@@ -239,6 +241,11 @@ void TQrForm::ArrangePages() {
                   bvlColors.Handle(), lblBackground.Handle(), clrbxBackground.Handle(),
                   lblForeground.Handle(), clrbxForeground.Handle(), pnlColors.Handle()});
     pgcQRDetails.SetPageControls(encodedData, {mmoEncodedData.Handle()});
+    // Where the page's origin landed in the dialog: the preview lies at it.
+    RECT placed{};
+    GetWindowRect(pbPreview.Handle(), &placed);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&placed), 2);
+    pageOrigin_ = POINT{placed.left, placed.top};
     pgcQRDetails.SetActivePage(0);
 }
 
@@ -339,15 +346,34 @@ void TQrForm::ChoicesChanged() {
 
 void TQrForm::UpdateWarning() {
     std::u16string warning;
+    // Judged on the preview's whole area: the lines below take from it only when it is reduced.
     if (generator_ &&
-        PreviewScale(RectOf(pbPreview.ClientRect()), generator_->Rows(), generator_->Columns(),
+        PreviewScale(RectOf(previewArea_), generator_->Rows(), generator_->Columns(),
                      choices_.CornerThickness, choices_.Proportional) == TPreviewScale::Reduced) {
         warning = kReducedPreviewHint;
     }
     const std::u16string readability =
         ReadabilityWarning(choices_.Background, choices_.Foreground, choices_.QuietZone);
     if (!readability.empty()) warning += (warning.empty() ? u"" : u"\r\n") + readability;
-    if (warning != lblWarning.Text()) lblWarning.SetText(warning);
+    if (warning == lblWarning.Text()) return;
+    lblWarning.SetText(warning);
+    FitWarning(warning);
+}
+
+void TQrForm::FitWarning(const std::u16string& warning) {
+    // The lines as the label breaks them; more than its two take their room from the preview.
+    RECT text{0, 0, previewArea_.right, 0};
+    const TScreenDC screen;
+    const TSelection font(screen.Handle(), Font());
+    DrawTextW(screen.Handle(), Wide(warning), -1, &text,
+              DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+    const int lines = warningBottom_ - previewArea_.bottom;
+    const int height = std::max<int>(lines, text.bottom - text.top);
+    const int top = warningBottom_ - height;
+    SetWindowPos(pbPreview.Handle(), nullptr, pageOrigin_.x, pageOrigin_.y, previewArea_.right, top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(lblWarning.Handle(), nullptr, pageOrigin_.x, pageOrigin_.y + top,
+                 previewArea_.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TQrForm::Restore(const TQrChoices& choices) {

@@ -72,6 +72,8 @@ private:
     void ShowChoices();
     void ChoicesChanged();
     void UpdateWarning();
+    // Gives the warning label the lines its text needs, the preview what is left above them.
+    void FitWarning(const std::u16string& warning);
     void UpdateEncodedData();
     // The dialog's own preview: reduced where whole modules do not fit (see PreviewDrawing).
     void PaintPreview(HDC dc, const RECT& area) const;
@@ -99,6 +101,11 @@ private:
 
     TQrChoices choices_;
     std::optional<TEncodedWith> encodedWith_;
+    // The preview page's layout: the paint box's whole area above the warning's two lines, the
+    // warning's bottom (both relative to the page), and the page's origin in the dialog.
+    RECT previewArea_{};
+    int warningBottom_ = 0;
+    POINT pageOrigin_{};
     std::unique_ptr<TQRCodeGenerator> generator_;
     bool altKeySeen_ = false;
 

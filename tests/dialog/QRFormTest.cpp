@@ -323,6 +323,50 @@ TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
     EXPECT_TRUE(IsWindowVisible(controls->lblWarning.Handle()));
 }
 
+// A symbol too large for the preview, with a warning that takes two lines itself: the label
+// grows upwards until every line shows, and gives the room back when it needs less.
+TEST_F(QRForm, TheWarningLabelShowsEveryLineItHas) {
+    Open(std::u16string(2900, u'a').c_str());
+    const auto lineHeight = [this] {
+        RECT text{};
+        GetClientRect(controls->lblWarning.Handle(), &text);
+        return text.bottom;
+    };
+    const int twoLines = lineHeight();
+    RECT preview{};
+    GetClientRect(controls->pbPreview.Handle(), &preview);
+    const LONG fullPreview = preview.bottom;
+    EXPECT_EQ(controls->lblWarning.Text(), u"Too small to scan here: click to enlarge");
+    Type(controls->edtQuietZone, u"2");
+    EXPECT_EQ(controls->lblWarning.Text(),
+              u"Too small to scan here: click to enlarge\r\n"
+              u"Quiet zone under 4 modules: some readers need 4");
+    // What the label needs for its text in its font, at its width.
+    RECT needed{};
+    GetClientRect(controls->lblWarning.Handle(), &needed);
+    needed.bottom = 0;
+    {
+        HDC dc = GetDC(controls->lblWarning.Handle());
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(
+                                                 controls->lblWarning.Handle(), WM_GETFONT, 0, 0)));
+        const std::u16string text = controls->lblWarning.Text();
+        DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), -1, &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(controls->lblWarning.Handle(), dc);
+    }
+    EXPECT_GE(lineHeight(), needed.bottom);
+    EXPECT_GT(lineHeight(), twoLines);
+    RECT box{}, label{};
+    GetWindowRect(controls->pbPreview.Handle(), &box);
+    GetWindowRect(controls->lblWarning.Handle(), &label);
+    EXPECT_EQ(label.top, box.bottom);
+    Type(controls->edtQuietZone, u"4");
+    EXPECT_EQ(lineHeight(), twoLines);
+    GetClientRect(controls->pbPreview.Handle(), &preview);
+    EXPECT_EQ(preview.bottom, fullPreview);
+}
+
 // The field always shows the zone in use: a number beyond the range is clamped in the field as
 // in the symbol, an empty field waits for the typing to go on (and shows the zone again when
 // the focus goes), and the up-down steps from what the field shows.
