@@ -22,10 +22,12 @@ if(NOT Python3_FOUND)
 endif()
 add_custom_target(pixelgram_package ALL
   COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
-          --dll "$<TARGET_FILE:Pixelgram>" --arch "${PIXELGRAM_ARCH}"
+          --dll "$<TARGET_FILE:Pixelgram>"
+          --arch "${PIXELGRAM_ARCH}"
           --license "${CMAKE_SOURCE_DIR}/LICENSE"
           --link-map "${PIXELGRAM_LINK_MAP}" --link-dir "${PIXELGRAM_LINK_DIR}"
           --build-dir "${CMAKE_BINARY_DIR}"
+          --runtime-licenses "${PIXELGRAM_CACHE_DIR}/runtime-licenses"
           ${pixelgram_guide_args}
           --out "${PIXELGRAM_PACKAGE_DIR}"
           --repository "${PIXELGRAM_REPOSITORY}"

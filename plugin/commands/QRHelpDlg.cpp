@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kPointerBits = static_cast<int>(sizeof(void*) * 8);
 
-// What the library is built from: one block each, a name line and a licence line.
+// What the library is built from: one block each, a name line and a licence line, as the
+// guide's credits list them; the package holds each one's texts in doc/licenses/<component>/.
 struct TCredit {
     const char16_t* Name;
     const char16_t* Licence;
@@ -31,7 +32,10 @@ constexpr TCredit kCredits[] = {
      u"Copyright (C) Free Software Foundation, Inc.; GNU GPL v3 or later with the GCC Runtime "
      u"Library Exception 3.1"},
     {u"mingw-w64 runtime, linked in",
-     u"Copyright (C) the mingw-w64 project; Zope Public License 2.1, parts in the public domain"},
+     u"Copyright (C) the mingw-w64 project; Zope Public License 2.1, parts in the public domain; "
+     u"gdtoa Copyright (C) Lucent Technologies and David M. Gay, getopt Copyright (C) Todd C. "
+     u"Miller and The NetBSD Foundation, parts of the math library Copyright (C) Sun "
+     u"Microsystems, each under its permission notice"},
     {u"winpthreads, linked in",
      u"Copyright (C) the mingw-w64 project, Lockless Inc.; MIT licence and Modified BSD licence"},
     {u"libjpeg-turbo, linked in: this software is based in part on the work of the "

@@ -1,18 +1,21 @@
 """Finds the licence files of everything the linker put into a program.
 
 What was linked comes from the linker's map (-Wl,-Map): every archive that gave a member and
-every object file loaded directly. Each input outside the build tree finds its licence files by
-one rule, so a library added later needs no list to be kept:
+every object file loaded directly. Each input outside the build tree belongs to one component,
+and the package ships a folder per component holding its licence texts and notices, nothing
+else. A component is found by one of two rules:
 
 - a library installed into a prefix (<prefix>/lib/lib*.a) whose <prefix>/share/licenses/ holds
   licence files: files directly in it belong to a component named after the prefix (without
-  "-win64" or "-win32"), each folder in it is a component of its own (a prefix may hold a library and a
-  dependency, libpng and zlib);
-- a file that a Debian package installed (the toolchain's runtime, Debian's mingw libraries):
-  that package's /usr/share/doc/<package>/copyright.
+  "-win64" or "-win32"), each folder in it is a component of its own (a prefix may hold a library
+  and a dependency). scripts/setup keeps them there for every library it builds, so a library
+  added that way needs nothing more;
+- a file that a Debian package installed (the toolchain's runtime, Debian's zlib for mingw): the
+  component that DEBIAN_COMPONENTS gives for the package and file name, whose texts scripts/setup
+  keeps in <runtime licences>/<component>/. A package linked for the first time needs its line.
 
-Debian's copyright files refer to the full texts in /usr/share/common-licenses/ by path; those
-texts go with them.
+A text that refers to a full licence in /usr/share/common-licenses/ by path brings that licence
+into the same folder.
 """
 import os
 import re
@@ -25,6 +28,14 @@ ARCHIVE_MEMBER = re.compile(r"^([^\s(][^(]*)\(")
 LINKER_GENERATED = {"dll stuff"}
 COMMON_LICENSES = "/usr/share/common-licenses"
 COMMON_LICENSE_REFERENCE = re.compile(re.escape(COMMON_LICENSES) + r"/([A-Za-z][\w+-]*(?:\.\d+)*)")
+# (component, Debian package, file name) as patterns, first match wins. The package names carry
+# the target (x86-64 or i686), the rules do not.
+DEBIAN_COMPONENTS = [
+    ("gcc-runtime", r"(gcc|g\+\+)-mingw-w64-[\w.+-]+", r".*"),
+    ("winpthreads", r"mingw-w64-[\w.+-]+-dev", r"lib(win)?pthread\b.*"),
+    ("mingw-w64-runtime", r"mingw-w64-[\w.+-]+-dev", r".*"),
+    ("zlib", r"libz-mingw-w64-dev", r".*"),
+]
 
 
 def linked_inputs(map_path, link_dir):
@@ -104,13 +115,15 @@ def debian_owners(paths):
     return owners
 
 
-def debian_component(package):
-    """The package's copyright file, named after the documentation folder it really lives in
-    (the runtime packages of one toolchain share one)."""
-    copyright = os.path.realpath(os.path.join("/usr/share/doc", package, "copyright"))
-    if not os.path.isfile(copyright):
-        return None
-    return {os.path.basename(os.path.dirname(copyright)): [copyright]}
+def debian_component(package, path, runtime_licenses):
+    """{component: its texts} for a file of the Debian package, or None without a rule."""
+    for component, package_rule, file_rule in DEBIAN_COMPONENTS:
+        if re.fullmatch(package_rule, package) and re.fullmatch(file_rule, os.path.basename(path)):
+            folder = os.path.join(runtime_licenses, component)
+            files = sorted(os.path.join(folder, n) for n in os.listdir(folder)) \
+                if os.path.isdir(folder) else []
+            return {component: files} if files else None
+    return None
 
 
 def referenced_common_licenses(text):
@@ -123,7 +136,7 @@ def referenced_common_licenses(text):
     return found
 
 
-def collect(map_path, link_dir, build_dir):
+def collect(map_path, link_dir, build_dir, runtime_licenses):
     """Which licence files the linked inputs need.
 
     Returns (files, inputs, unlicensed): files is {name under the licences folder: source file},
@@ -131,23 +144,19 @@ def collect(map_path, link_dir, build_dir):
     outside the build that no rule found a licence for."""
     external = [p for p in linked_inputs(map_path, link_dir) if not is_inside(p, build_dir)]
     owners = debian_owners([p for p in external if not prefix_components(p)])
-    files, by_content, inputs, unlicensed = {}, {}, {}, []
+    files, inputs, unlicensed = {}, {}, []
 
     def add(name, source):
-        data = read_bytes(source)
-        if data in by_content:  # the same text reached through two rules is shipped once
-            return by_content[data]
-        if name in files:
+        if name in files and read_bytes(files[name]) != read_bytes(source):
             raise SystemExit(f"two different licence files would both be {name}: "
                              f"{files[name]} and {source}")
         files[name] = source
-        by_content[data] = name
         return name
 
     for path in external:
         components = prefix_components(path)
         if components is None and path in owners:
-            components = debian_component(owners[path])
+            components = debian_component(owners[path], path, runtime_licenses)
         if not components:
             unlicensed.append(path)
             continue
@@ -157,6 +166,6 @@ def collect(map_path, link_dir, build_dir):
                 names.append(add(f"{component}/{os.path.basename(source)}", source))
                 text = read_bytes(source).decode("utf-8", "replace")
                 for licence, full_text in referenced_common_licenses(text).items():
-                    names.append(add(f"common-licenses/{licence}", full_text))
+                    names.append(add(f"{component}/{licence}", full_text))
         inputs[path] = sorted(set(names))
     return files, inputs, unlicensed

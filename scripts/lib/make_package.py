@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Builds the plugin package of one edition of the editor, x64 or x86 (the DLL given must be built
-for it): Pixelgram-<version>-<arch>.zip with Pixelgram.dll and the project's LICENSE at its root, the user's guide under doc/ and, under doc/licenses/, the licence files of
+for it): Pixelgram-<version>-<arch>.zip with Pixelgram.dll and the project's LICENSE at its root,
+the user's guide under doc/ and, under doc/licenses/, the licence files of
 every library linked into the DLL (found from the link map, see linked_licenses.py); and the
 plugin-list entry (JSON, pl.<arch>.entry.json) that the editor's plugin manager reads from the
 list of its edition. The version comes from the
@@ -55,6 +56,8 @@ def main():
     p.add_argument("--link-map", required=True, help="the linker's map of the DLL")
     p.add_argument("--link-dir", required=True, help="where the linker ran")
     p.add_argument("--build-dir", required=True, help="inputs made here are the project's own")
+    p.add_argument("--runtime-licenses", required=True,
+                   help="the licence folders of what Debian's packages bring into the link")
     p.add_argument("--out", required=True, help="output folder")
     p.add_argument("--repository", required=True,
                    help="download address; {version} and {arch} are replaced")
@@ -67,7 +70,8 @@ def main():
     zip_path = os.path.join(a.out, zip_name)
     entries = [("Pixelgram.dll", a.dll), ("LICENSE", a.license)]
     entries += [("doc/" + os.path.basename(g), g) for g in a.guide]
-    licenses, inputs, unlicensed = linked_licenses.collect(a.link_map, a.link_dir, a.build_dir)
+    licenses, inputs, unlicensed = linked_licenses.collect(a.link_map, a.link_dir, a.build_dir,
+                                                           a.runtime_licenses)
     entries += [(LICENSES_DIR + name, source) for name, source in sorted(licenses.items())]
     write_zip(zip_path, entries)
     with open(os.path.join(a.out, "licenses.json"), "w") as f:
@@ -87,8 +91,8 @@ def main():
         "id": digest,
         "repository": a.repository.replace("{version}", version).replace("{arch}", a.arch),
         "description": "Turns the selected text into a QR code: live preview, encodings, "
-                       "error-correction levels, drawing modes and colours; saves BMP, EMF "
-                       "or JPEG and copies to the clipboard.",
+                       "error-correction levels, drawing modes and colours; saves BMP, EMF, "
+                       "JPEG, PNG or SVG and copies to the clipboard.",
         "author": "The Pixelgram authors",
         "homepage": a.homepage,
     }

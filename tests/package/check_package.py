@@ -2,9 +2,12 @@
 """Checks the plugin package of one edition (x64 or x86) as the editor's plugin manager and a user
 would meet it: the zip is named after the edition and its DLL is built for it; the zip
 holds Pixelgram.dll and the project's LICENSE at its root and the guide and the licences of what
-the DLL links under doc/; the DLL carries no debug information (it is beside it in the build,
-still readable for crash addresses), stays small and imports nothing but Windows system DLLs;
-and the plugin-list entry names the DLL's own version and the zip's SHA-256."""
+the DLL links under doc/, one folder per linked component and nothing for what it does not link;
+the DLL carries no debug information (it is beside it in the build, still readable for crash
+addresses), stays small, links none of the C++ library's locale, stream or file system code and
+imports nothing but Windows system DLLs; what made two checkouts build different bytes stays
+out (link times, the checkout's path); and the plugin-list entry names the DLL's own version and
+the zip's SHA-256."""
 import hashlib
 import json
 import os
@@ -23,14 +26,34 @@ del sys.argv[1:11]
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts", "lib"))
 import linked_licenses  # noqa: E402
 
-MAX_DLL_SIZE = 2 * 1024 * 1024
-# Linked into every build of the DLL; if the map stops showing them, it is read wrongly.
-ALWAYS_LINKED = ["libstdc++.a", "libgcc.a", "libmingwex.a", "libpthread.a", "libjpeg.a"]
+# Room for what comes next (a QR code reader is about 80 KB).
+MAX_DLL_SIZE = 1024 * 1024
+LICENSES_DIR = "doc/licenses/"
+# Linked into every build of the DLL, with the component whose licence folder each belongs to;
+# if the map stops showing them, it is read wrongly.
+ALWAYS_LINKED = {"libstdc++.a": "gcc-runtime", "libgcc.a": "gcc-runtime",
+                 "libmingwex.a": "mingw-w64-runtime", "libkernel32.a": "mingw-w64-runtime",
+                 "libpthread.a": "winpthreads", "libz.a": "zlib", "libpng16.a": "libpng",
+                 "libjpeg.a": "libjpeg-turbo"}
+# The licence texts of what the DLL does not link: the tools, tests, contributions and
+# documentation of the source packages (Debian's copyright files cover all of those).
+IJG_SENTENCE = "this software is based in part on the work of the Independent JPEG Group"
+UNLINKED_TEXTS = re.compile(r"^(copyright|L?GPL-2.*|LGPL.*|GFDL.*|Artistic|Apache.*)$")
 # The members of libstdc++ that make up its locales, streams and file system: hundreds of KB
 # that one std::ofstream or std::filesystem call brings in whole. The DLL needs none of them.
 LOCALE_STREAM_FILESYSTEM = re.compile(
     r"locale|facets|codecvt|ctype|_members|(^|-)ios|stream|basic_file|globals_io|(^|-)fs_|"
     r"^(cow-)?(dir|ops|path)\.o$")
+
+
+def guide_credits(guide):
+    """[(name, licence folder, licence line)] from the guide's list under "## Credits"."""
+    section = guide.split("\n## Credits\n", 1)[1].split("\n## ", 1)[0]
+    paragraphs = section.split("\n\n")
+    listed = next(p for p in paragraphs if p.startswith("- "))
+    credits = [re.fullmatch(r"\*\*(.+?)\*\* \(`doc/licenses/([^/`]+)/`\): (.+)",
+                            " ".join(item.split())) for item in listed[2:].split("\n- ")]
+    return [m.groups() for m in credits if m]
 
 
 def archive_members(map_path, archive):
@@ -70,7 +93,7 @@ class Package(unittest.TestCase):
 
     def test_zip_holds_the_dll_and_licence_at_its_root_and_the_rest_under_doc(self):
         self.assertEqual(self.zipped["Pixelgram.dll"], read(DLL))
-        self.assertEqual(self.dll.machine, ARCH, "the DLL is not built for the zip's edition")
+        self.assertEqual(self.dll.arch(), ARCH, "the DLL is not built for the zip's edition")
         others = [n for n in os.listdir(PACKAGE_DIR) if n.endswith(".zip") or n.startswith("pl.")]
         self.assertEqual(sorted(others), sorted([os.path.basename(self.zip_path),
                                                  f"pl.{ARCH}.entry.json"]))
@@ -122,9 +145,12 @@ class Package(unittest.TestCase):
     def test_every_library_linked_into_the_dll_ships_its_licence(self):
         linked = [p for p in linked_licenses.linked_inputs(LINK_MAP, LINK_DIR)
                   if not linked_licenses.is_inside(p, BUILD_DIR)]
-        names = [os.path.basename(p) for p in linked]
-        for library in ALWAYS_LINKED:
+        names = {os.path.basename(p): p for p in linked}
+        for library, component in ALWAYS_LINKED.items():
             self.assertIn(library, names)
+            folders = {n[len(LICENSES_DIR):].split("/")[0]
+                       for n in self.licenses["inputs"].get(names[library], [])}
+            self.assertEqual(folders, {component}, library)
         for path in linked:
             self.assertTrue(self.licenses["inputs"].get(path),
                             f"{path} is linked into the DLL but has no licence file")
@@ -132,19 +158,57 @@ class Package(unittest.TestCase):
                 self.assertIn(name, self.zipped)
         self.assertEqual(self.licenses["unlicensed"], [])
 
+    def test_no_licence_text_is_shipped_for_what_the_dll_does_not_link(self):
+        shipped = {n for n in self.zipped if n.startswith(LICENSES_DIR)}
+        needed = set().union(*self.licenses["inputs"].values())
+        self.assertEqual(shipped - needed, set(), "no linked file needs these")
+        folders = {n[len(LICENSES_DIR):].split("/")[0] for n in shipped}
+        self.assertEqual(folders, set(ALWAYS_LINKED.values()))
+        for name in shipped:
+            self.assertNotRegex(os.path.basename(name), UNLINKED_TEXTS)
+
+    def test_guide_credits_every_licence_folder_and_the_about_box_says_the_same(self):
+        with open(os.path.join(SOURCE_DIR, "docs", "guide", "Pixelgram.md"), encoding="utf-8") as f:
+            guide = f.read()
+        self.assertEqual(self.zipped["doc/Pixelgram.md"].decode("utf-8"), guide)
+        credits = guide_credits(guide)
+        self.assertEqual(sorted(folder for _, folder, _ in credits),
+                         sorted(set(ALWAYS_LINKED.values())))
+        # The about box's lines are the DLL's UTF-16 text: each component's name and licence.
+        dll = self.zipped["Pixelgram.dll"]
+        for name, _, licence in credits:
+            self.assertTrue(f"{name}, linked in".encode("utf-16-le") in dll, name)
+            self.assertTrue(f"{licence}\0".encode("utf-16-le") in dll, licence)
+        self.assertIn(IJG_SENTENCE, " ".join(guide.split()))
+        self.assertTrue(IJG_SENTENCE.encode("utf-16-le") in dll, "the IJG sentence")
+
     def test_licence_files_are_the_sources_own_texts_in_full(self):
         shipped = self.licenses["files"]
         self.assertTrue(shipped)
         for name, source in shipped.items():
             self.assertTrue(self.zipped[name].strip(), f"{name} is empty")
             self.assertEqual(self.zipped[name], read(source), name)
-            self.assertRegex(source, r"^/usr/share/(doc|common-licenses)/|/share/licenses/")
+            self.assertRegex(source, r"^/usr/share/common-licenses/|/share/licenses/|"
+                                     r"/runtime-licenses/")
             self.assertFalse(os.access(source, os.X_OK), f"{name} is a program, not a licence")
-        # A copyright file that refers to a full text in the system's collection brings it.
+        # A text that refers to a full licence in the system's collection brings it along.
         for name in shipped:
             text = self.zipped[name].decode("utf-8", "replace")
+            folder = os.path.dirname(name)
             for licence in linked_licenses.referenced_common_licenses(text):
-                self.assertIn(f"doc/licenses/common-licenses/{licence}", self.zipped, name)
+                self.assertIn(f"{folder}/{licence}", self.zipped, name)
+
+    def test_nothing_of_the_build_time_or_the_checkout_folder_is_in_the_dll_or_its_debug_file(self):
+        # What made two checkouts of one commit build different DLLs: the link time in the PE
+        # header and the export table, and the checkout's path in the debug information (the
+        # DLL's debug link holds the debug file's checksum).
+        debug = read(DLL + ".debug")
+        self.assertEqual(self.dll.timestamp, 0)
+        self.assertEqual(self.dll.export_timestamp(), 0)
+        self.assertEqual(PEImage(debug).timestamp, 0)
+        for folder in {SOURCE_DIR, os.path.realpath(SOURCE_DIR)}:
+            self.assertNotIn(folder.encode(), debug)
+            self.assertNotIn(folder.encode(), self.zipped["Pixelgram.dll"])
 
     def test_entry_names_the_version_resource_and_the_zip_hash(self):
         self.assertEqual(self.entry["version"], self.version)
@@ -153,6 +217,8 @@ class Package(unittest.TestCase):
         self.assertEqual(self.entry["folder-name"], "Pixelgram")
         for field in ("display-name", "repository", "description", "author", "homepage"):
             self.assertTrue(self.entry[field], field)
+        for saved in ("BMP", "EMF", "JPEG", "PNG", "SVG"):
+            self.assertIn(saved, self.entry["description"])
         self.assertIn(self.version, self.entry["repository"])
         self.assertTrue(self.entry["repository"].endswith(f"-{ARCH}.zip"), self.entry["repository"])
 

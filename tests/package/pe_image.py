@@ -1,10 +1,11 @@
-"""Reads what the package tests need from a PE image, 64-bit (PE32+) or 32-bit (PE32): its machine,
-the section table (long names
-resolved through the COFF string table), the exports, the version resource and the debug link."""
+"""Reads what the package tests need from a PE image (32- or 64-bit): the section table (long
+names resolved through the COFF string table), the link times, the exports, the version resource
+and the debug link."""
 import struct
 
 RT_VERSION = 16
-MACHINES = {0x8664: "x64", 0x14C: "x86"}
+# The editor's names for the machine types.
+ARCHITECTURES = {0x8664: "x64", 0x14C: "x86"}
 
 
 class PEImage:
@@ -12,19 +13,18 @@ class PEImage:
         self.data = data
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         assert data[pe:pe + 4] == b"PE\0\0", "not a PE image"
-        machine, count = struct.unpack_from("<HH", data, pe + 4)
-        self.machine = MACHINES.get(machine, hex(machine))
+        self.machine, count, self.timestamp = struct.unpack_from("<HHI", data, pe + 4)
         self.symbol_table, self.symbol_count = struct.unpack_from("<II", data, pe + 12)
         optional_size, = struct.unpack_from("<H", data, pe + 20)
         self.optional = pe + 24
         magic, = struct.unpack_from("<H", data, self.optional)
-        assert magic in (0x20B, 0x10B), "not a PE32 or PE32+ image"
-        self.wide = magic == 0x20B
-        if self.wide:
+        assert magic in (0x10B, 0x20B), "no PE optional header"
+        if magic == 0x20B:
             self.image_base, = struct.unpack_from("<Q", data, self.optional + 24)
+            self.directories = self.optional + 112
         else:
             self.image_base, = struct.unpack_from("<I", data, self.optional + 28)
-        self.directories = self.optional + (112 if self.wide else 96)
+            self.directories = self.optional + 96
         self.sections = []  # (name, virtual address, size, file offset)
         for i in range(count):
             s = self.optional + optional_size + 40 * i
@@ -54,8 +54,15 @@ class PEImage:
                 return rva - va + raw
         raise ValueError(hex(rva))
 
+    def arch(self):
+        return ARCHITECTURES[self.machine]
+
     def directory(self, index):
         return struct.unpack_from("<II", self.data, self.directories + 8 * index)
+
+    def export_timestamp(self):
+        rva, _ = self.directory(0)
+        return struct.unpack_from("<I", self.data, self.offset(rva) + 4)[0]
 
     def exports(self):
         """{name: address once loaded at the image base}."""

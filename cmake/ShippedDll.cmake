@@ -1,0 +1,21 @@
+# Pixelgram.dll as it ships: small, and the same bytes from every checkout of a commit.
+#
+# Small. The code that is not hot (base, the windows' layer, the host frame and the dialog) is
+# compiled for size. The encoder and the drawing (qrcode, render and its halves) never are:
+# they are the time a user waits for. Nor are the commands: compiled for size, the DLL crashed
+# when a text too long to encode was refused (an access violation in the catch handler of
+# TQrPlugin::EncodeSelection, reached by a rethrow in the same function; a register that held
+# the dialog's pointer came back wrong). The DLL links libpng without its reading side
+# (render/output/CMakeLists.txt); the libraries scripts/setup builds carry their own size
+# options there. Unreferenced sections are dropped at the link.
+foreach(target pixelgram_base pixelgram_base_win pixelgram_ui pixelgram_plugin_frame
+               pixelgram_plugin_exports pixelgram_dialog)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Os>)
+endforeach()
+set_target_properties(Pixelgram PROPERTIES PIXELGRAM_PNG_WRITE_ONLY ON)
+target_link_options(Pixelgram PRIVATE LINKER:--gc-sections)
+
+# The same bytes from every checkout: no link time in the PE header and the export table (the
+# debug file's copy is made with the same zero time, cmake/SplitDebugInfo.cmake), and paths in
+# the debug information relative to the checkout (the root CMakeLists.txt maps them).
+target_link_options(Pixelgram PRIVATE LINKER:--no-insert-timestamp)
