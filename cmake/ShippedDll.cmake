@@ -1,7 +1,9 @@
 # Pixelgram.dll as it ships: small, and the same bytes from every checkout of a commit.
 #
-# Small. The code that is not hot (base, the windows' layer, the host frame and the dialog) is
-# compiled for size. The encoder and the drawing (qrcode, render and its halves) never are:
+# Small. The code that is not hot (base, the windows' layer, the host frame, the dialog, and the
+# reader's own code over zbar with its picture sources: zbar does the reading, built for size
+# by scripts/setup, which measured as fast as -O2) is compiled for size. The encoder and the
+# drawing (qrcode, render and its halves) never are:
 # they are the time a user waits for. Nor are the commands: compiled for size, the DLL crashed
 # when a text too long to encode was refused (an access violation in the catch handler of
 # TQrPlugin::EncodeSelection, reached by a rethrow in the same function; a register that held
@@ -9,7 +11,7 @@
 # (render/output/CMakeLists.txt); the libraries scripts/setup builds carry their own size
 # options there. Unreferenced sections are dropped at the link.
 foreach(target pixelgram_base pixelgram_base_win pixelgram_ui pixelgram_plugin_frame
-               pixelgram_plugin_exports pixelgram_dialog)
+               pixelgram_plugin_exports pixelgram_dialog pixelgram_decode pixelgram_decode_win)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Os>)
 endforeach()
 set_target_properties(Pixelgram PROPERTIES PIXELGRAM_PNG_WRITE_ONLY ON)

@@ -11,6 +11,7 @@
 #include "PreviewDrawing.h"
 #include "QRErrors.h"
 #include "QRFormResources.h"
+#include "ReadBack.h"
 #include "Readability.h"
 #include "ScopeExit.h"
 #include "WideText.h"
@@ -345,16 +346,19 @@ void TQrForm::ChoicesChanged() {
 }
 
 void TQrForm::UpdateWarning() {
+    // What the reader says comes first: it is a fact, the hints and rules below are guesses.
     std::u16string warning;
+    if (generator_ && !SymbolReadsBack(*generator_, choices_)) warning = kReadBackWarning;
+    auto add = [&warning](const std::u16string& line) {
+        if (!line.empty()) warning += (warning.empty() ? u"" : u"\r\n") + line;
+    };
     // Judged on the preview's whole area: the lines below take from it only when it is reduced.
     if (generator_ &&
         PreviewScale(RectOf(previewArea_), generator_->Rows(), generator_->Columns(),
                      choices_.CornerThickness, choices_.Proportional) == TPreviewScale::Reduced) {
-        warning = kReducedPreviewHint;
+        add(kReducedPreviewHint);
     }
-    const std::u16string readability =
-        ReadabilityWarning(choices_.Background, choices_.Foreground, choices_.QuietZone);
-    if (!readability.empty()) warning += (warning.empty() ? u"" : u"\r\n") + readability;
+    add(ReadabilityWarning(choices_.Background, choices_.Foreground, choices_.QuietZone));
     if (warning == lblWarning.Text()) return;
     lblWarning.SetText(warning);
     FitWarning(warning);

@@ -125,7 +125,13 @@ void ReadCommandTable() {
         const std::wstring text(command.name, length);
         HostLog("item %d id=%d check=%u shortcut=%d terminated=%d name=%s", i, command.id,
                 command.checked, command.shortcut != nullptr, length < 64, ToUtf8(text).c_str());
-        AppendMenuW(host.pluginMenu, MF_STRING, static_cast<UINT_PTR>(command.id), text.c_str());
+        // As the editor does: an entry without a routine is a separator.
+        if (command.run == nullptr) {
+            AppendMenuW(host.pluginMenu, MF_SEPARATOR, static_cast<UINT_PTR>(command.id), nullptr);
+        } else {
+            AppendMenuW(host.pluginMenu, MF_STRING, static_cast<UINT_PTR>(command.id),
+                        text.c_str());
+        }
     }
     const std::wstring title = name != nullptr && *name != 0 ? name : L"(unnamed)";
     AppendMenuW(plugins, MF_POPUP, reinterpret_cast<UINT_PTR>(host.pluginMenu), title.c_str());

@@ -4,6 +4,8 @@
 // moved-from one releases nothing) but never copied.
 
 #include <windows.h>
+// After windows.h: COM's initialisation and interfaces.
+#include <objbase.h>
 
 #include <memory>
 #include <type_traits>
@@ -199,4 +201,30 @@ public:
 
 private:
     bool open_ = false;
+};
+
+// A COM interface pointer, released at the end.
+struct TComReleaser {
+    void operator()(IUnknown* object) const noexcept { object->Release(); }
+};
+template <class TInterface>
+using TComPtr = std::unique_ptr<TInterface, TComReleaser>;
+
+// COM initialised on this thread (single-threaded apartment) for as long as the guard lives;
+// uninitialised at the end only when this guard's call succeeded (also when COM was already
+// initialised, which the call counts too).
+class TComInitialized {
+public:
+    TComInitialized() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    TComInitialized(TComInitialized&& other) noexcept
+        : result_(std::exchange(other.result_, E_FAIL)) {}
+    ~TComInitialized() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    TComInitialized& operator=(TComInitialized&&) = delete;
+    // RPC_E_CHANGED_MODE: the thread has COM in another apartment already, which serves too.
+    bool Usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+private:
+    HRESULT result_;
 };

@@ -41,11 +41,14 @@ constexpr TCredit kCredits[] = {
     {u"libjpeg-turbo, linked in: this software is based in part on the work of the "
      u"Independent JPEG Group",
      u"Copyright (C) the libjpeg-turbo project, the Independent JPEG Group and others; IJG "
-     u"licence, Modified (3-clause) BSD licence, zlib licence (SIMD extensions)"},
+     u"licence, Modified (3-clause) BSD licence"},
     {u"libpng, linked in",
      u"Copyright (C) 1995-2022 The PNG Reference Library Authors (Cosmin Truta, Glenn "
      u"Randers-Pehrson and others); PNG Reference Library License version 2"},
     {u"zlib, linked in", u"Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler; zlib licence"},
+    {u"zbar's QR code reader, linked in",
+     u"Copyright (C) 2007-2009 Jeff Brown, QR code reader Copyright (C) 1999-2009 Timothy B. "
+     u"Terriberry; GNU LGPL v2.1 or later"},
 };
 
 std::u16string FromAscii(const char* text) {

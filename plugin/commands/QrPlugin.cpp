@@ -1,6 +1,7 @@
 #include "QrPlugin.h"
 
 #include "DebugLine.h"
+#include "DecodeCommands.h"
 #include "Module.h"
 #include "QRErrors.h"
 #include "QRFormUnit.h"
@@ -56,6 +57,13 @@ std::unique_ptr<TNppPlugin> CreatePlugin() { return std::make_unique<TQrPlugin>(
 TQrPlugin::TQrPlugin() {
     DisplayName = u"Pixelgram";
     AddCommand(u"&Encode selection to QR code", CommandRoutine<&TQrPlugin::EncodeSelection>);
+    // The decode commands, set off by separators: entries without a routine, which the editor
+    // shows as separators.
+    AddCommand(u"", nullptr);
+    AddCommand(u"Decode QR code from &clipboard", CommandRoutine<&TQrPlugin::DecodeFromClipboard>);
+    AddCommand(u"Decode QR codes on &screen", CommandRoutine<&TQrPlugin::DecodeOnScreen>);
+    AddCommand(u"Decode QR code from &file...", CommandRoutine<&TQrPlugin::DecodeFromFile>);
+    AddCommand(u"", nullptr);
     AddCommand(u"&About...", CommandRoutine<&TQrPlugin::ShowAbout>);
 }
 
@@ -167,6 +175,10 @@ void TQrPlugin::StoreSettings(TQrForm& form, const std::u16string& file) noexcep
         WriteDebugLine(DisplayName, std::current_exception());
     }
 }
+
+void TQrPlugin::DecodeFromClipboard() { ::DecodeFromClipboard(*this); }
+void TQrPlugin::DecodeOnScreen() { ::DecodeOnScreen(*this); }
+void TQrPlugin::DecodeFromFile() { ::DecodeFromFile(*this); }
 
 void TQrPlugin::ShowAbout() {
     if (TQRHelpDlg::BringOpenBoxForward()) return;

@@ -1,8 +1,9 @@
 #pragma once
-// Pixelgram's plugin object: its name, the two menu commands and the toolbar button for the
+// Pixelgram's plugin object: its name, the menu commands and the toolbar button for the
 // first, and the commands themselves: encode the selection in the QR dialog (which starts
 // from the choices kept in Pixelgram.ini in the editor's plugin settings folder, and keeps
-// its own there when it closes), and the about box.
+// its own there when it closes), read QR codes back from the clipboard, the screen or a
+// picture file (DecodeCommands.h), and the about box.
 
 #include <cstddef>
 #include <optional>
@@ -18,6 +19,9 @@ public:
 
     void OnToolbarReady() override;
     void EncodeSelection();
+    void DecodeFromClipboard();
+    void DecodeOnScreen();
+    void DecodeFromFile();
     void ShowAbout();
 
 private:

@@ -295,10 +295,12 @@ TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
          u"Quiet zone under 4 modules: some readers need 4"},
         {"yellow on white", [](QRForm& t) { t.Choose(t.controls->clrbxForeground, 12); }, false,
          u"Low contrast: many readers will fail"},
+        // Read back (the reader also tries the inverted picture): only the rule's warning.
         {"yellow on black", [](QRForm& t) { t.Choose(t.controls->clrbxBackground, 1); }, false,
          u"Light on dark: some readers cannot read inverted symbols"},
+        // The symbol is read back after each change: what the reader cannot read comes first.
         {"black on black", [](QRForm& t) { t.Choose(t.controls->clrbxForeground, 1); }, false,
-         u"Low contrast: many readers will fail"},
+         u"Does not read back: readers may fail on it\r\nLow contrast: many readers will fail"},
         {"black on white", [](QRForm& t) { t.Choose(t.controls->clrbxBackground, 16); }, false,
          u"Quiet zone under 4 modules: some readers need 4"},
         {"quiet zone 4", [](QRForm& t) { t.Type(t.controls->edtQuietZone, u"4"); }, true, u""},

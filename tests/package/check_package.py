@@ -26,9 +26,9 @@ del sys.argv[1:11]
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts", "lib"))
 import linked_licenses  # noqa: E402
 
-# Room for what comes next (a QR code reader is about 80 KB). The x86 DLL of the same code is
-# about 80 KB larger by its width alone: DWARF unwind tables (146 KB where x64 has 67 KB of
-# unwind data) and base relocations for its absolute addresses (21 KB where x64 has 3 KB).
+# Room for what comes next. The x86 DLL of the same code is larger by its width alone: DWARF
+# unwind tables (146 KB where x64 has 67 KB of unwind data) and base relocations for its
+# absolute addresses (21 KB where x64 has 3 KB).
 MAX_DLL_SIZE = {"x64": 1024 * 1024, "x86": 1024 * 1024 + 128 * 1024}[ARCH]
 LICENSES_DIR = "doc/licenses/"
 # Linked into every build of the DLL, with the component whose licence folder each belongs to;
@@ -36,7 +36,7 @@ LICENSES_DIR = "doc/licenses/"
 ALWAYS_LINKED = {"libstdc++.a": "gcc-runtime", "libgcc.a": "gcc-runtime",
                  "libmingwex.a": "mingw-w64-runtime", "libkernel32.a": "mingw-w64-runtime",
                  "libpthread.a": "winpthreads", "libz.a": "zlib", "libpng16.a": "libpng",
-                 "libjpeg.a": "libjpeg-turbo"}
+                 "libjpeg.a": "libjpeg-turbo", "libzbar_qr.a": "zbar"}
 # The licence texts of what the DLL does not link: the tools, tests, contributions and
 # documentation of the source packages (Debian's copyright files cover all of those).
 IJG_SENTENCE = "this software is based in part on the work of the Independent JPEG Group"

@@ -56,9 +56,14 @@ TEST(PixelgramInNotepadPlusPlus, MenuAndToolbarButtonInLightAndDarkMode) {
             if (menu[i].Depth != 0 || menu[i].Text != "Pixelgram") continue;
             EXPECT_EQ(menu[i].Id, -1);  // a submenu
             for (size_t j = i + 1; j < menu.size() && menu[j].Depth == 1; ++j)
-                entries.push_back(menu[j].Text);
+                entries.push_back(menu[j].Id == 0 ? "---" : menu[j].Text);
         }
-        EXPECT_EQ(entries, (std::vector<std::string>{"&Encode selection to QR code", "&About..."}));
+        // The decode commands between separators, which the editor made of entries without
+        // a routine.
+        EXPECT_EQ(entries, (std::vector<std::string>{
+                               "&Encode selection to QR code", "---",
+                               "Decode QR code from &clipboard", "Decode QR codes on &screen",
+                               "Decode QR code from &file...", "---", "&About..."}));
         const int encode = npp.PixelgramCommand("&Encode selection to QR code");
         ASSERT_NE(encode, 0);
         // The button for the encode command, with an image of its own; none for About.

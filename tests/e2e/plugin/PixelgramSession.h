@@ -17,7 +17,7 @@
 namespace pixelgram {
 
 constexpr int kEncodeCommand = 0;
-constexpr int kAboutCommand = 1;
+constexpr int kAboutCommand = 6;
 
 // The editor with Pixelgram.dll loaded; args are further editor options. Without a
 // --config-dir of its own, each editor gets an empty settings folder, so that no test sees

@@ -46,8 +46,10 @@ TEST(PixelgramLibrary, ExportsTheSixEntryPointsAndImportsSystemLibrariesOnly) {
                                                "isUnicode", "messageProc", "setInfo"}));
 
     const std::vector<std::string> system = {
-        "COMCTL32.DLL", "COMDLG32.DLL", "GDI32.DLL",   "KERNEL32.DLL", "MSVCRT.DLL",
-        "SHELL32.DLL",  "USER32.DLL",   "VERSION.DLL", "ADVAPI32.DLL", "OLE32.DLL"};
+        "COMCTL32.DLL", "COMDLG32.DLL", "GDI32.DLL",        "KERNEL32.DLL",
+        "MSVCRT.DLL",   "SHELL32.DLL",  "USER32.DLL",       "VERSION.DLL",
+        "ADVAPI32.DLL", "OLE32.DLL",    "WINDOWSCODECS.DLL"};  // the imaging component that reads
+                                                               // picture files
     const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
         base + directories[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
     int imported = 0;
@@ -123,17 +125,26 @@ TEST(PixelgramCommands, MenuAndToolbarButtonForTheEncodeCommand) {
         ASSERT_TRUE(host->Ready());
         const auto log = host->Log();
         EXPECT_EQ(Count(log, "name=Pixelgram"), 1u);
-        EXPECT_EQ(Count(log, "count=2"), 1u);
-        EXPECT_EQ(Count(log,
-                        "item 0 id=22000 check=0 shortcut=0 terminated=1 "
-                        "name=&Encode selection to QR code"),
-                  1u);
-        EXPECT_EQ(Count(log, "item 1 id=22001 check=0 shortcut=0 terminated=1 name=&About..."), 1u);
+        EXPECT_EQ(Count(log, "count=7"), 1u);
+        const char* items[] = {
+            "item 0 id=22000 check=0 shortcut=0 terminated=1 name=&Encode selection to QR code",
+            "item 1 id=22001 check=0 shortcut=0 terminated=1 name=",
+            "item 2 id=22002 check=0 shortcut=0 terminated=1 name=Decode QR code from &clipboard",
+            "item 3 id=22003 check=0 shortcut=0 terminated=1 name=Decode QR codes on &screen",
+            "item 4 id=22004 check=0 shortcut=0 terminated=1 name=Decode QR code from &file...",
+            "item 5 id=22005 check=0 shortcut=0 terminated=1 name=",
+            "item 6 id=22006 check=0 shortcut=0 terminated=1 name=&About..."};
+        for (const char* item : items) EXPECT_EQ(Count(log, item), 1u) << item;
+        // Entries without a routine are separators, as the editor shows them.
+        EXPECT_EQ(Count(log, "menu 22001 separator"), 1u);
+        EXPECT_EQ(Count(log, "menu 22005 separator"), 1u);
         // Both images loaded, for the encode command only.
         EXPECT_EQ(Count(log, row.button), 1u);
         EXPECT_TRUE(host->WaitForLog(row.toolbarMessage)) << row.toolbarMessage;
-        for (const std::string& line : log)
-            EXPECT_EQ(line.find("toolbar cmd=22001"), std::string::npos);
+        for (const std::string& line : log) {
+            for (int other = 22001; other <= 22006; ++other)
+                EXPECT_EQ(line.find("toolbar cmd=" + std::to_string(other)), std::string::npos);
+        }
     }
 }
 
@@ -234,7 +245,8 @@ TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
           L"v3 or later\r\n\r\nUsing:\r\n",
           L"GCC Runtime Library Exception", L"\r\nmingw-w64 runtime", L"Zope Public License 2.1",
           L"\r\nwinpthreads", L"MIT licence", L"\r\nlibjpeg-turbo", L"\r\nlibpng",
-          L"PNG Reference Library License version 2", L"\r\nzlib", L"zlib licence"}) {
+          L"PNG Reference Library License version 2", L"\r\nzlib", L"zlib licence",
+          L"\r\nzbar's QR code reader", L"GNU LGPL v2.1 or later"}) {
         EXPECT_NE(text.find(part), std::wstring::npos) << std::string(part, part + wcslen(part));
     }
     EXPECT_EQ(browser.Opened(), "");

@@ -20,6 +20,8 @@
 //   rect ANCHOR CARET    a rectangular selection between two positions
 //   other-view           moves the document to the other view, which becomes active
 //   saved                marks the active document unmodified, so closing asks nothing
+//   document             the active view's whole text, as hex bytes
+//   undo                 undoes the active view's last step
 //   crash                reads through a null pointer, as a faulty plugin would
 //   state                view=N codepage=N selection=HEX: the active view as a plugin sees it
 //   fill MEGABYTES       the active view's text: that many megabytes of lines of the letter a,
@@ -78,6 +80,8 @@ constexpr UINT SCI_GETCODEPAGE = 2137;
 constexpr UINT SCI_SETSEL = 2160;
 constexpr UINT SCI_GETSELTEXT = 2161;
 constexpr UINT SCI_SETTEXT = 2181;
+constexpr UINT SCI_GETTEXT = 2182;
+constexpr UINT SCI_UNDO = 2176;
 constexpr UINT SCI_APPENDTEXT = 2282;
 constexpr UINT SCI_SETRECTANGULARSELECTIONCARET = 2588;
 constexpr UINT SCI_SETRECTANGULARSELECTIONANCHOR = 2590;
@@ -192,6 +196,13 @@ bool Run(const std::vector<std::wstring>& words, std::string& answer) {
         if (thread != nullptr) CloseHandle(thread);
     } else if (command == L"saved") {
         View(SCI_SETSAVEPOINT);
+    } else if (command == L"document") {
+        std::string text(static_cast<size_t>(View(SCI_GETLENGTH)) + 1, '\0');
+        View(SCI_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+        text.pop_back();
+        answer = probe::Hex(text);
+    } else if (command == L"undo") {
+        View(SCI_UNDO);
     } else if (command == L"state") {
         int view = -1;
         SendMessageW(editor.npp, NPPM_GETCURRENTSCINTILLA, 0, reinterpret_cast<LPARAM>(&view));

@@ -1,0 +1,42 @@
+#pragma once
+// Reads every QR symbol in a grey picture (zbar's QR reader underneath), with the retries that
+// pay off: a light border for a symbol that touches the edge, an inverted copy for light
+// symbols on dark, an enlarged copy of a small picture.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DecodeErrors.h"
+#include "GreyPicture.h"
+
+struct TPicturePoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+// Payload bytes under one character set designation: the ECI assignment number in force, -1
+// where the symbol names none.
+struct TPayloadSegment {
+    int32_t Eci = -1;
+    std::string Bytes;
+};
+
+struct TReadSymbol {
+    std::vector<TPayloadSegment> Segments;
+    // In picture pixels, in the symbol's own orientation: top-left, top-right, bottom-right,
+    // bottom-left.
+    std::array<TPicturePoint, 4> Corners{};
+    int32_t Version = 0;
+    int32_t ErrorCorrectionLevel = 0;  // 0 L, 1 M, 2 Q, 3 H
+
+    // All payload bytes, the segments joined.
+    std::string Payload() const;
+};
+
+// Every symbol found, in reading order: top to bottom, and left to right among symbols side
+// by side. An empty picture has none. A picture beyond kMaxReadPixels, or one whose copies
+// cannot be held, raises EPictureTooLargeToRead; a size that does not match the pixels raises
+// EInvalidOperation.
+std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture);

@@ -1,0 +1,24 @@
+#include "PictureFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+TGreyPicture DecodePictureBytes(std::string_view bytes) {
+    auto startsWith = [bytes](std::string_view signature) {
+        return bytes.substr(0, signature.size()) == signature;
+    };
+    if (startsWith("P5") || startsWith("P2")) return DecodePgm(bytes);
+    if (startsWith("\x89PNG\r\n\x1a\n")) return DecodePng(bytes);
+    if (startsWith("BM")) return DecodeBmp(bytes);
+    if (startsWith("\xFF\xD8\xFF")) return DecodeJpeg(bytes);
+    throw ENotAPicture(u"Not a PGM, PNG, BMP or JPEG picture");
+}
+
+TGreyPicture ReadPictureFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw ENotAPicture(u"Cannot open the file");
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) throw ENotAPicture(u"Cannot read the file");
+    return DecodePictureBytes(bytes);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Where the decode commands find pictures on Windows: the clipboard, the screen and picture
+// files (through WIC, the system's imaging component), each made a grey picture for the
+// reader.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "DecodeErrors.h"
+#include "GreyPicture.h"
+
+struct TFoundPicture {
+    std::u16string Where;  // for messages: "the clipboard's bitmap", a file's name, ...
+    TGreyPicture Picture;
+};
+
+// A picture source that failed as a whole: the clipboard cannot be opened, the screen cannot
+// be captured, COM or WIC are missing.
+class EPictureSourceError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EPictureSourceError"; }
+};
+
+// The clipboard's picture: a bitmap (in any of the forms the clipboard renders as one), else
+// PNG bytes, else an enhanced metafile; else every picture file copied in Explorer. Empty
+// when it holds none of these. Files that are not pictures are reported in skipped.
+std::vector<TFoundPicture> ClipboardPictures(HWND owner, std::vector<std::u16string>& skipped);
+
+// What every monitor shows now, as one picture of the whole desktop.
+TFoundPicture ScreenPicture();
+
+// A picture file WIC reads (BMP, PNG, JPEG, GIF, TIFF, ...): its first frame. Raises
+// ENotAPicture with the file's name and the reason when it cannot be read.
+TGreyPicture ReadPictureFileWithWic(const std::u16string& fileName);
+// The same from bytes in memory.
+TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size);

@@ -1,0 +1,152 @@
+// Picture files as the reader takes them: the program's own saved files read back to their
+// payload, small hand-made files of the layouts other programs write, and damaged files.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+
+#include "BmpFile.h"
+#include "JpegFile.h"
+#include "MakeQRBitmap.h"
+#include "PictureFile.h"
+#include "PngFile.h"
+#include "QRCodeGenerator.h"
+#include "QrReader.h"
+#include "RasterBitmap.h"
+#include "TestFolder.h"
+#include "Utf8.h"
+
+namespace {
+
+class PictureFiles : public ::testing::Test, public TTestFolder {
+public:
+    PictureFiles() : TTestFolder("pixelgram-picture-files-") {}
+    void Write(const char* leaf, const std::string& bytes) const {
+        std::ofstream(Path() / leaf, std::ios::binary) << bytes;
+    }
+};
+
+std::vector<uint8_t> GreyOfFile(const std::string& bytes) {
+    return DecodePictureBytes(bytes).Pixels;
+}
+
+std::string Le16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string Le32(uint32_t v) { return Le16(v) + Le16(v >> 16); }
+
+// A BMP with a 40-byte header; extra is what comes between the header and the pixels.
+std::string Bmp(int32_t width, int32_t height, int bits, uint32_t compression,
+                const std::string& extra, const std::string& pixels) {
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(extra.size());
+    return "BM" + Le32(offset + static_cast<uint32_t>(pixels.size())) + Le32(0) + Le32(offset) +
+           Le32(40) + Le32(static_cast<uint32_t>(width)) + Le32(static_cast<uint32_t>(height)) +
+           Le16(1) + Le16(static_cast<uint32_t>(bits)) + Le32(compression) +
+           Le32(static_cast<uint32_t>(pixels.size())) + Le32(2835) + Le32(2835) + Le32(0) +
+           Le32(0) + extra + pixels;
+}
+
+TEST_F(PictureFiles, TheProgramsOwnSavedFilesReadBackToTheirPayload) {
+    TQRCodeGenerator generator;
+    generator.BeginUpdate();
+    generator.SetData(u"Saved by Pixelgram — читается");
+    generator.SetEncoding(4);
+    generator.EndUpdate(true);
+    TRasterBitmap bitmap;
+    MakeQRBitmap(bitmap, 4, generator, 0xF0FFFF, 0x400000, 3);
+    const TPixelView view{bitmap.Width(), bitmap.Height(),
+                          reinterpret_cast<const uint8_t*>(bitmap.Pixels()), bitmap.Stride()};
+    SaveBmpFile(Name("qr.bmp"), view);
+    SaveJpegFile(Name("qr.jpg"), view);
+    SavePngFile(Name("qr.png"), TGeneratorGrid(generator), {3, 0xF0FFFF, 0x400000, 0});
+    std::string pgm = "P5\n# the same symbol\n" + std::to_string(bitmap.Width()) + " " +
+                      std::to_string(bitmap.Height()) + "\n255\n";
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (int32_t x = 0; x < bitmap.Width(); ++x)
+            pgm += static_cast<char>(PixelToColor(bitmap.Pixel(x, y)) == 0xF0FFFF ? 250 : 20);
+    Write("qr.pgm", pgm);
+
+    for (const char* leaf : {"qr.bmp", "qr.jpg", "qr.png", "qr.pgm"}) {
+        const std::vector<TReadSymbol> symbols = ReadQRCodes(ReadPictureFile(Path() / leaf));
+        ASSERT_EQ(symbols.size(), 1u) << leaf;
+        EXPECT_EQ(symbols[0].Payload(), Utf16ToUtf8(generator.Data())) << leaf;
+    }
+}
+
+TEST_F(PictureFiles, LayoutsOtherProgramsWrite) {
+    const std::string palette2 = Le32(0x000000) + Le32(0xFFFFFF);
+    const struct {
+        const char* Case;
+        std::string Bytes;
+        std::vector<uint8_t> Grey;
+    } cases[] = {
+        // Bottom-up rows padded to four bytes: the last row of the file is the top one.
+        {"1 bit, palette, bottom-up",
+         Bmp(3, 2, 1, 0, palette2, std::string("\x40\0\0\0\xa0\0\0\0", 8)),
+         {255, 0, 255, 0, 255, 0}},
+        {"24 bits, top-down",
+         Bmp(2, -1, 24, 0, "", std::string("\xff\xff\xff\x00\x00\xff\0\0", 8)),
+         {255, 77}},
+        {"16 bits 5-6-5",
+         Bmp(2, 1, 16, 3, Le32(0xF800) + Le32(0x07E0) + Le32(0x001F),
+             std::string("\xe0\x07\x1f\x00", 4)),
+         {149, 29}},
+        {"32 bits with alpha: transparent lies on white",
+         Bmp(2, 1, 32, 6, Le32(0xFF0000) + Le32(0xFF00) + Le32(0xFF) + Le32(0xFF000000),
+             std::string("\0\0\0\xff\0\0\0\0", 8)),
+         {0, 255}},
+        {"plain PGM with a comment and maximum 15",
+         "P2\n# hand-made\n3 1 15\n0 15\n8\n",
+         {0, 255, 136}},
+        {"16-bit PGM", std::string("P5 2 1 65535\n\xff\xff\x00\x00", 17), {255, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GreyOfFile(c.Bytes), c.Grey) << c.Case;
+}
+
+// A PNG of grey and alpha pixels written with libpng.
+std::string GreyAlphaPng(const std::vector<uint8_t>& greyAlpha, uint32_t width) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_row(png, greyAlpha.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+TEST_F(PictureFiles, TransparentPngPixelsLieOnWhite) {
+    EXPECT_EQ(GreyOfFile(GreyAlphaPng({0, 255, 0, 0, 100, 128}, 3)),
+              (std::vector<uint8_t>{0, 255, 177}));
+}
+
+TEST_F(PictureFiles, FilesThatAreNotPicturesAreRefusedWithAReason) {
+    const std::string bmp = Bmp(4, 4, 24, 0, "", std::string(48, '\xff'));
+    const std::string png = GreyAlphaPng({0, 255, 0, 0, 100, 128}, 3);
+    const struct {
+        const char* Case;
+        std::string Bytes;
+    } cases[] = {
+        {"text", "hello, this is text"},
+        {"empty", ""},
+        {"a BMP cut short", bmp.substr(0, bmp.size() - 10)},
+        {"a BMP header only", bmp.substr(0, 20)},
+        {"a run-length BMP", Bmp(4, 4, 8, 1, std::string(1024, '\0'), std::string(16, '\0'))},
+        {"a PNG cut short", png.substr(0, png.size() - 20)},
+        {"a JPEG signature and nothing else", "\xff\xd8\xff\xe0"},
+        {"a PGM header without pixels", "P5 10 10 255\n"},
+        {"a PGM with a wrong maximum", "P2 1 1 0\n0\n"},
+    };
+    for (const auto& c : cases) EXPECT_THROW(DecodePictureBytes(c.Bytes), ENotAPicture) << c.Case;
+    EXPECT_THROW(ReadPictureFile(Path() / "missing.png"), ENotAPicture);
+    EXPECT_THROW(DecodePictureBytes("P5 70000 70000 255\n"), EPictureTooLargeToRead);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The reader over pictures of symbols from the program's own generator: every encoding reads
+// back as its text, damaged pictures are read at a rate the summary prints, symbols come in
+// reading order with their corners, and bad pictures are refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <random>
+
+#include "PayloadText.h"
+#include "PictureFile.h"
+#include "QrReader.h"
+#include "SymbolPictures.h"
+#include "TestText.h"
+#include "Utf8.h"
+
+namespace {
+
+std::u16string TextOf(const TReadSymbol& symbol, int32_t encoding) {
+    return PayloadText(symbol.Segments, FallbackOfEncoding(encoding), TestCodePages);
+}
+
+TEST(Reader, EveryEncodingReadsBackAsTheTextItWrote) {
+    const struct {
+        int32_t Encoding;
+        std::u16string Text;
+    } cases[] = {
+        {0, u"Pixelgram 2026"},
+        {0, u"Grüße aus Köln"},  // Automatic picks ISO-8859-1 for this
+        {0, u"Привет, мир ✓"},
+        {1, u"0123456789012345"},
+        {2, u"HTTPS://EXAMPLE.ORG/QR $%*+-./:"},
+        {3, u"Café crème, ½ à 25 °C"},
+        {4, u"naïve 日本語 🙂"},
+        {5, u"with a byte-order mark: żółw"},
+        {6, u"https://example.org/search?q=Grüße & more/100%"},
+        {7, u"Съешь же ещё этих мягких французских булок"},
+    };
+    for (const auto& c : cases) {
+        const TGreyPicture picture = SymbolPicture({c.Text, c.Encoding, 1, 4, 3});
+        const std::vector<TReadSymbol> symbols = ReadQRCodes(picture);
+        ASSERT_EQ(symbols.size(), 1u) << "encoding " << c.Encoding;
+        EXPECT_EQ(Utf16ToUtf8(TextOf(symbols[0], c.Encoding)), Utf16ToUtf8(c.Text))
+            << "encoding " << c.Encoding;
+        EXPECT_EQ(symbols[0].ErrorCorrectionLevel, 1);
+    }
+}
+
+TEST(Reader, PayloadBytesComeBackExactlyNulBytesIncluded) {
+    std::u16string text;
+    for (char16_t c = 1; c < 256; ++c) text += c;
+    const std::vector<TReadSymbol> symbols = ReadQRCodes(SymbolPicture({text, 3, 0, 4, 2}));
+    ASSERT_EQ(symbols.size(), 1u);
+    std::string expected;
+    for (char16_t c : text) expected += static_cast<char>(c);
+    EXPECT_EQ(symbols[0].Payload(), expected);
+    ASSERT_EQ(symbols[0].Segments.size(), 1u);
+    EXPECT_EQ(symbols[0].Segments[0].Eci, -1);
+}
+
+std::u16string RandomText(std::mt19937& random, size_t length) {
+    static const std::u16string alphabet =
+        u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,:/?=&-_äöüßéжщыπ€";
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+}
+
+// A random UTF-8 text of 1 to 120 characters at a random level, drawn as the spec says.
+struct TSymbolCase {
+    std::string Expected;
+    TGreyPicture Picture;
+    std::string Description;  // "v7 Q 95 bytes"
+};
+TSymbolCase RandomSymbol(std::mt19937& random, TSymbolSpec spec) {
+    spec.Text = RandomText(random, 1 + random() % 120);
+    spec.Encoding = 4;
+    spec.Level = static_cast<int32_t>(random() % 4);
+    TSymbolCase c{Utf16ToUtf8(spec.Text), SymbolPicture(spec), {}};
+    const int32_t modules = c.Picture.Width / spec.ModulePixels - 2 * spec.QuietZone;
+    c.Description = "v" + std::to_string((modules - 17) / 4) + " " + "LMQH"[spec.Level] + " " +
+                    std::to_string(c.Expected.size()) + " bytes";
+    return c;
+}
+
+bool ReadExactly(const TGreyPicture& picture, const std::vector<std::string>& expected) {
+    std::vector<std::string> read;
+    for (const TReadSymbol& s : ReadQRCodes(picture)) read.push_back(s.Payload());
+    return read == expected;
+}
+
+// One picture of a damage class: what it holds, and the damage's size for the summary.
+struct TDamaged {
+    std::vector<std::string> Expected;
+    TGreyPicture Picture;
+    std::string Description;
+};
+using TMakeDamaged = std::function<TDamaged(std::mt19937&)>;
+
+// A random symbol damaged by apply(picture, amount), the amount drawn from low to low + span.
+TMakeDamaged Damage(const char* unit, int low, int span,
+                    std::function<TGreyPicture(const TGreyPicture&, int, std::mt19937&)> apply,
+                    TSymbolSpec spec = {}) {
+    return [=](std::mt19937& random) {
+        const TSymbolCase c = RandomSymbol(random, spec);
+        const int amount = low + static_cast<int>(random() % static_cast<unsigned>(span));
+        return TDamaged{{c.Expected},
+                        apply(c.Picture, amount, random),
+                        c.Description + (*unit ? ", " + std::to_string(amount) + unit : "")};
+    };
+}
+TGreyPicture AsIs(const TGreyPicture& p, int, std::mt19937&) { return p; }
+
+TEST(Reader, ReadsDamagedPicturesAtTheRateMeasured) {
+    struct TDamageClass {
+        const char* Name;
+        double Floor;  // the share that must be read; set a little below what was measured
+        TMakeDamaged Make;
+    };
+    const TDamageClass classes[] = {
+        {"undamaged", 1.0, Damage("", 0, 1, AsIs)},
+        {"rotated", 0.9,
+         Damage(" degrees", 0, 360, [](auto& p, int a, auto&) { return Rotated(p, a); })},
+        {"perspective", 0.5,
+         Damage(" degrees turned", 10, 30, [](auto& p, int a, auto&) { return Slanted(p, a); })},
+        {"blurred", 0.8,
+         Damage(" px blur radius", 1, 2, [](auto& p, int r, auto&) { return Blurred(p, r); },
+                {u"", 4, 0, 4, 6})},
+        {"jpeg", 0.9,
+         Damage(" JPEG quality", 20, 60, [](auto& p, int q, auto&) { return ThroughJpeg(p, q); })},
+        {"noise", 0.6,
+         Damage(" grey levels noise", 20, 40,
+                [](auto& p, int d, std::mt19937& r) { return Noisy(p, d, r); })},
+        {"light on dark", 1.0, Damage("", 0, 1, AsIs, {u"", 4, 0, 4, 4, true})},
+        {"no quiet zone", 1.0, Damage("", 0, 1, AsIs, {u"", 4, 0, 0, 4})},
+        {"1 px per module", 1.0, Damage("", 0, 1, AsIs, {u"", 4, 0, 4, 1})},
+        {"several symbols", 1.0,
+         [](std::mt19937& random) {
+             // Two to four symbols on a line, read left to right.
+             const size_t count = 2 + random() % 3;
+             std::vector<TSymbolCase> cases;
+             std::vector<TPlaced> placed;
+             TDamaged d;
+             int32_t x = 20, height = 0;
+             for (size_t i = 0; i < count; ++i) cases.push_back(RandomSymbol(random, {}));
+             for (const TSymbolCase& c : cases) {
+                 placed.push_back({&c.Picture, x, 20 + static_cast<int32_t>(random() % 30)});
+                 x += c.Picture.Width + 10;
+                 height = std::max(height, c.Picture.Height + 60);
+                 d.Expected.push_back(c.Expected);
+                 d.Description += (d.Description.empty() ? "" : " + ") + c.Description;
+             }
+             d.Picture = Composed(x + 10, height, placed);
+             return d;
+         }},
+    };
+    constexpr int kPerClass = 20;
+    std::mt19937 random(20261221);
+    std::string summary;
+    int total = 0;
+    for (const TDamageClass& damage : classes) {
+        int read = 0;
+        std::string misses;
+        for (int i = 0; i < kPerClass; ++i) {
+            const TDamaged d = damage.Make(random);
+            if (ReadExactly(d.Picture, d.Expected)) {
+                ++read;
+            } else {
+                misses += "\n  missed: " + d.Description;
+            }
+        }
+        total += read;
+        summary += std::string(damage.Name) + ": " + std::to_string(read) + " of " +
+                   std::to_string(kPerClass) + misses + "\n";
+        EXPECT_GE(static_cast<double>(read) / kPerClass, damage.Floor) << damage.Name;
+    }
+    summary += "all: " + std::to_string(total) + " of " +
+               std::to_string(kPerClass * static_cast<int>(std::size(classes))) + "\n";
+    std::printf("%s", summary.c_str());
+    RecordProperty("summary", summary);
+}
+
+TEST(Reader, SeveralSymbolsComeInReadingOrderWithTheirCorners) {
+    // Four symbols in two lines, the right-hand ones a little higher than their neighbours, and
+    // a small one below them all.
+    const std::u16string texts[] = {u"top left", u"top right", u"bottom left", u"bottom right",
+                                    u"last"};
+    std::vector<TGreyPicture> pictures;
+    for (const std::u16string& t : texts) pictures.push_back(SymbolPicture({t, 4, 1, 0, 4}));
+    const TGreyPicture scene = Composed(700, 800,
+                                        {{&pictures[0], 40, 60},
+                                         {&pictures[1], 400, 30},
+                                         {&pictures[2], 40, 400},
+                                         {&pictures[3], 400, 380},
+                                         {&pictures[4], 300, 690}});
+    const std::vector<TReadSymbol> symbols = ReadQRCodes(scene);
+    ASSERT_EQ(symbols.size(), 5u);
+    const int32_t side = pictures[0].Width;
+    const TPicturePoint origins[] = {{40, 60}, {400, 30}, {40, 400}, {400, 380}, {300, 690}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(symbols[i].Payload(), Utf16ToUtf8(texts[i]));
+        // Corners within two modules of the symbol's outer corners, in the symbol's order.
+        const int32_t s = pictures[i].Width;
+        const TPicturePoint expected[] = {{origins[i].X, origins[i].Y},
+                                          {origins[i].X + s, origins[i].Y},
+                                          {origins[i].X + s, origins[i].Y + s},
+                                          {origins[i].X, origins[i].Y + s}};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(symbols[i].Corners[c].X, expected[c].X, 8)
+                << texts[i].size() << " corner " << c;
+            EXPECT_NEAR(symbols[i].Corners[c].Y, expected[c].Y, 8) << "corner " << c;
+        }
+    }
+    (void)side;
+}
+
+TEST(Reader, CornersFollowTheSymbolWhenItIsUpsideDown) {
+    const TGreyPicture upright = SymbolPicture({u"turned", 4, 0, 4, 4});
+    const std::vector<TReadSymbol> symbols = ReadQRCodes(Rotated(upright, 180));
+    ASSERT_EQ(symbols.size(), 1u);
+    // The symbol's top-left corner is now at the bottom right of the picture.
+    EXPECT_GT(symbols[0].Corners[0].X, symbols[0].Corners[2].X);
+    EXPECT_GT(symbols[0].Corners[0].Y, symbols[0].Corners[2].Y);
+}
+
+TEST(Reader, PicturesWithoutSymbolsAndBadPictures) {
+    EXPECT_TRUE(ReadQRCodes(TGreyPicture{}).empty());
+    EXPECT_TRUE(ReadQRCodes(BlankPicture(300, 200)).empty());
+    std::mt19937 random(7);
+    EXPECT_TRUE(ReadQRCodes(Noisy(BlankPicture(200, 100), 120, random)).empty());
+    TGreyPicture mismatched = BlankPicture(10, 10);
+    mismatched.Width = 11;
+    EXPECT_THROW(ReadQRCodes(mismatched), EInvalidOperation);
+    TGreyPicture wide;
+    wide.Width = kMaxReadSide + 1;
+    wide.Height = 1;
+    wide.Pixels.assign(static_cast<size_t>(wide.Width), 255);
+    EXPECT_THROW(ReadQRCodes(wide), EPictureTooLargeToRead);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The decode commands' picture sources with real Win32 (under Wine): files through WIC, the
+// clipboard in every form it may hold a picture, and the screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "Metafiles.h"
+#include "PictureSources.h"
+#include "PngFile.h"
+#include "QRCodeGenerator.h"
+#include "QROutput.h"
+#include "QrReader.h"
+#include "TestFolder.h"
+#include "Utf8.h"
+#include "WinGuards.h"
+
+namespace {
+
+const std::u16string kText = u"Read through WIC";
+
+std::vector<std::string> Payloads(const TGreyPicture& picture) {
+    std::vector<std::string> found;
+    for (const TReadSymbol& s : ReadQRCodes(picture)) found.push_back(s.Payload());
+    return found;
+}
+
+std::filesystem::path Fixture(const char* leaf) {
+    const char* source = std::getenv("PIXELGRAM_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "tests/decode/win/pictures" / leaf;
+}
+
+class PictureSources : public ::testing::Test, public TTestFolder {
+public:
+    PictureSources() : TTestFolder("pixelgram-picture-sources-") {
+        generator.BeginUpdate();
+        generator.SetData(kText);
+        generator.SetEncoding(4);
+        generator.EndUpdate(true);
+    }
+    TQRCodeGenerator generator;
+    const std::vector<std::string> expected{Utf16ToUtf8(kText)};
+};
+
+TEST_F(PictureSources, WicReadsEveryKindOfPictureFile) {
+    const TGeneratorGrid grid(generator);
+    const TQROutputOptions options{{4, 0xE0FFFF, 0x402000, 2}, qdmBitmap};
+    SaveQRCodeAsBmp(Name("saved.bmp"), grid, options);
+    SaveQRCodeAsJpeg(Name("saved.jpg"), grid, options);
+    SaveQRCodeAsPng(Name("saved.png"), grid, options);
+    std::vector<std::u16string> files = {Name("saved.bmp"), Name("saved.jpg"), Name("saved.png")};
+    for (const char* leaf :
+         {"symbol.gif", "symbol.tif", "palette.png", "one-bit.png", "transparent.png"})
+        files.push_back(Fixture(leaf).u16string());
+    for (const std::u16string& file : files)
+        EXPECT_EQ(Payloads(ReadPictureFileWithWic(file)), expected) << Utf16ToUtf8(file);
+}
+
+TEST_F(PictureSources, WicRefusesWhatIsNotAPicture) {
+    std::FILE* text = std::fopen((Path() / "notes.txt").string().c_str(), "wb");
+    std::fputs("not a picture", text);
+    std::fclose(text);
+    EXPECT_THROW(ReadPictureFileWithWic(Name("notes.txt")), ENotAPicture);
+    EXPECT_THROW(ReadPictureFileWithWic(Name("missing.png")), ENotAPicture);
+    EXPECT_THROW(ReadPictureBytesWithWic("\x89PNG", 4), ENotAPicture);
+}
+
+// Puts one format on the clipboard, alone.
+void PlaceAlone(UINT format, HANDLE data) {
+    const TOpenClipboard clipboard(nullptr);
+    ASSERT_TRUE(clipboard.IsOpen());
+    EmptyClipboard();
+    ASSERT_TRUE(SetClipboardData(format, data));
+}
+
+HGLOBAL GlobalCopy(const void* bytes, size_t size) {
+    TGlobalMemory memory(size);
+    const TGlobalLock lock(memory.Handle());
+    std::memcpy(lock.Data(), bytes, size);
+    return memory.Release();
+}
+
+TEST_F(PictureSources, TheClipboardInEveryFormTheProgramCopies) {
+    const TGeneratorGrid grid(generator);
+    std::vector<std::u16string> skipped;
+
+    // What Copy Bitmap to Clipboard puts there: a bitmap, PNG bytes and a metafile.
+    CopyQRCodeToClipboard(grid, {{3, clWhite, clBlack, 0}, qdmRectangles});
+    std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Where, u"the clipboard's bitmap");
+    EXPECT_EQ(Payloads(found[0].Picture), expected);
+
+    const std::vector<uint8_t> png = MakePngBytes(grid, {3, clWhite, clBlack, 0});
+    PlaceAlone(RegisterClipboardFormatW(L"PNG"), GlobalCopy(png.data(), png.size()));
+    found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Where, u"the clipboard's PNG picture");
+    EXPECT_EQ(Payloads(found[0].Picture), expected);
+
+    TMetafile metafile;
+    MakeQRMetafile(metafile, 2, generator, clWhite, clBlack, qdmRegion, 0);
+    PlaceAlone(CF_ENHMETAFILE, CopyEnhMetaFileW(metafile.Handle(), nullptr));
+    found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Where, u"the clipboard's metafile");
+    EXPECT_EQ(Payloads(found[0].Picture), expected);
+
+    const char text[] = "only text";
+    PlaceAlone(CF_TEXT, GlobalCopy(text, sizeof text));
+    EXPECT_TRUE(ClipboardPictures(nullptr, skipped).empty());
+    EXPECT_TRUE(skipped.empty());
+}
+
+TEST_F(PictureSources, PictureFilesCopiedInExplorer) {
+    SaveQRCodeAsPng(Name("copied.png"), TGeneratorGrid(generator),
+                    {{3, clWhite, clBlack, 0}, qdmBitmap});
+    std::FILE* notes = std::fopen((Path() / "notes.txt").string().c_str(), "wb");
+    std::fputs("not a picture", notes);
+    std::fclose(notes);
+    // A file list as Explorer copies it: DROPFILES, then NUL-terminated wide names, then a NUL.
+    std::u16string names = Name("copied.png") + u'\0' + Name("notes.txt") + u'\0' + u'\0';
+    std::vector<uint8_t> drop(sizeof(DROPFILES) + names.size() * 2);
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(drop.data(), &header, sizeof header);
+    std::memcpy(drop.data() + sizeof header, names.data(), names.size() * 2);
+    PlaceAlone(CF_HDROP, GlobalCopy(drop.data(), drop.size()));
+
+    std::vector<std::u16string> skipped;
+    const std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Where, Name("copied.png"));
+    EXPECT_EQ(Payloads(found[0].Picture), expected);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].rfind(Name("notes.txt") + u": ", 0), 0u) << Utf16ToUtf8(skipped[0]);
+}
+
+// A top-level window that paints the symbol at 5 pixels a module.
+LRESULT CALLBACK PaintSymbol(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, w, l);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const auto* generator =
+        reinterpret_cast<const TQRCodeGenerator*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const TBrushHandle black(CreateSolidBrush(0)), white(CreateSolidBrush(0xFFFFFF));
+    for (int32_t r = 0; r < generator->Rows(); ++r)
+        for (int32_t c = 0; c < generator->Columns(); ++c) {
+            const RECT cell{c * 5, r * 5, c * 5 + 5, r * 5 + 5};
+            FillRect(dc, &cell, generator->IsDark(r, c) ? black.get() : white.get());
+        }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+TEST_F(PictureSources, TheScreenShowsWhatIsOnIt) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = PaintSymbol;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"PixelgramScreenSymbol";
+    RegisterClassW(&windowClass);
+    const int32_t side = generator.Columns() * 5;
+    const TWindowHandle window(CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"",
+                                               WS_POPUP | WS_VISIBLE, 120, 80, side, side, nullptr,
+                                               nullptr, windowClass.hInstance, nullptr));
+    ASSERT_TRUE(window);
+    SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&generator));
+    InvalidateRect(window.get(), nullptr, TRUE);
+    // Let it paint, on a loaded machine too.
+    std::vector<std::string> read;
+    for (int attempt = 0; attempt < 20 && read != expected; ++attempt) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        UpdateWindow(window.get());
+        Sleep(50);
+        const TFoundPicture screen = ScreenPicture();
+        EXPECT_NE(screen.Where.find(u"the screen"), std::u16string::npos);
+        read = Payloads(screen.Picture);
+    }
+    EXPECT_EQ(read, expected);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// Reading QR codes back in the real Notepad++: what Pixelgram copies and saves comes back into
+// the document as the same text, through the clipboard, picture files and the screen; several
+// symbols, light on dark, nothing found, a document whose code page cannot hold the text, and
+// undo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "EditorSession.h"
+#include "EncoderRegistry.h"
+#include "OutputSession.h"
+#include "PixelgramSession.h"
+#include "ProbeClient.h"
+#include "QRCodeGenerator.h"
+#include "QRFormResources.h"
+
+using namespace editor;
+using namespace pixelgram;
+
+namespace {
+
+const char kFromClipboard[] = "Decode QR code from &clipboard";
+const char kOnScreen[] = "Decode QR codes on &screen";
+const char kFromFile[] = "Decode QR code from &file...";
+
+void RunCommand(TEditor& npp, const char* command) {
+    PostMessageW(npp.MainWindow(), WM_COMMAND, MAKEWPARAM(npp.PixelgramCommand(command), 0), 0);
+}
+
+std::string Document(TEditor& npp) { return probe::FromHex(npp.Ask({L"document"}).value_or("")); }
+
+// Waits until the active document holds the bytes; returns what it held last. The document
+// is then marked unmodified, so that closing the editor asks nothing.
+std::string WaitForDocument(TEditor& npp, const std::string& bytes) {
+    std::string last;
+    WaitUntil([&] { return (last = Document(npp)) == bytes; });
+    npp.Ask({L"saved"});
+    return last;
+}
+
+bool CloseDialog(HWND dialog) {
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return WaitForClose(dialog);
+}
+
+// Symbols drawn by this process, white around them, side by side.
+TPicture Symbols(const std::vector<std::u16string>& texts, bool lightOnDark = false) {
+    constexpr int32_t kScale = 4, kGap = 40;
+    std::vector<std::unique_ptr<TQRCodeGenerator>> symbols;
+    int32_t width = kGap, height = 0;
+    for (const std::u16string& text : texts) {
+        auto& g = *symbols.emplace_back(std::make_unique<TQRCodeGenerator>());
+        RegisterEncoders(g);
+        g.BeginUpdate();
+        g.SetData(text);
+        g.SetEncoding(qeUTF8);
+        g.EndUpdate(true);
+        width += g.Columns() * kScale + kGap;
+        height = std::max(height, g.Rows() * kScale + 2 * kGap);
+    }
+    TPicture picture{width, height, std::vector<uint32_t>(size_t(width) * height, 0xFFFFFF)};
+    int32_t left = kGap;
+    for (const auto& g : symbols) {
+        for (int32_t y = 0; y < g->Rows() * kScale; ++y)
+            for (int32_t x = 0; x < g->Columns() * kScale; ++x)
+                picture.Pixels[size_t(kGap + y) * width + left + x] =
+                    g->IsDark(y / kScale, x / kScale) != lightOnDark ? 0 : 0xFFFFFF;
+        left += g->Columns() * kScale + kGap;
+    }
+    return picture;
+}
+
+// The picture alone on the clipboard, as a 32-bit top-down DIB.
+bool PutOnClipboard(const TPicture& picture) {
+    const size_t bytes = picture.Pixels.size() * 4;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + bytes);
+    if (!memory) return false;
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
+    *header = {};
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = picture.Width;
+    header->biHeight = -picture.Height;
+    header->biPlanes = 1;
+    header->biBitCount = 32;
+    std::memcpy(header + 1, picture.Pixels.data(), bytes);
+    GlobalUnlock(memory);
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return false;
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_DIB, memory) != nullptr;
+    CloseClipboard();
+    if (!placed) GlobalFree(memory);
+    return placed;
+}
+
+bool PutTextOnClipboard(const char* text) {
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::memcpy(GlobalLock(memory), text, std::strlen(text) + 1);
+    GlobalUnlock(memory);
+    const bool placed = SetClipboardData(CF_TEXT, memory) != nullptr;
+    CloseClipboard();
+    return placed;
+}
+
+// Encodes the document's whole text in the QR dialog with that encoding and copies the symbol;
+// closing the dialog keeps the encoding as the last chosen. Empty when done, else the step
+// that failed.
+std::string EncodeAndCopy(TEditor& npp, const std::string& utf8, int encoding) {
+    if (!npp.NewDocument("utf8", utf8) || !npp.Ask({L"select", L"0", L"-1"})) return "document";
+    HWND dialog = npp.OpenQrDialog();
+    if (dialog == nullptr) return "the QR dialog did not open";
+    if (SelectedEntry(dialog, IDC_CMBENCODING) != encoding)
+        ChooseEntry(dialog, IDC_CMBENCODING, encoding);
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return "clipboard";
+    EmptyClipboard();
+    CloseClipboard();
+    PostMessageW(GetDlgItem(dialog, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    const bool copied = WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; });
+    if (!CloseDialog(dialog)) return "the QR dialog did not close";
+    return copied ? "" : "nothing copied";
+}
+
+TEST(DecodeInNotepadPlusPlus, EveryEncodingComesBackFromTheClipboardAsTheSameText) {
+    const std::pair<int, std::string> rows[] = {
+        {0, "Pixelgram 2026"},
+        {1, "0123456789"},
+        {2, "HELLO WORLD-42"},
+        {3, "caf\xc3\xa9 cr\xc3\xa8me"},  // café crème
+        {4,
+         "Gr\xc3\xbc\xc3\x9f"
+         "e, \xd0\xbc\xd0\xb8\xd1\x80 \xe2\x9c\x93"},       // Grüße, мир ✓
+        {5, "\xc5\xbc\xc3\xb3\xc5\x82w \xf0\x9f\x90\xa2"},  // żółw 🐢
+        {6, "https://example.org/\xc3\xa4?q=a&b=1"},        // ä
+        {7,
+         "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80"},  // Привет,
+                                                                                         // мир
+    };
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    for (const auto& [encoding, text] : rows) {
+        SCOPED_TRACE("encoding " + std::to_string(encoding));
+        ASSERT_EQ(EncodeAndCopy(npp, text, encoding), "");
+        ASSERT_TRUE(npp.NewDocument("utf8", ""));
+        RunCommand(npp, kFromClipboard);
+        EXPECT_EQ(WaitForDocument(npp, text), text);
+    }
+}
+
+TEST(DecodeInNotepadPlusPlus, SavedPngJpegAndBmpComeBackFromFile) {
+    const TScratchFolder folder("editor-decode-files");
+    const std::string text = "Saved, then read from the file";
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", text));
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    HWND dialog = npp.OpenQrDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp"}) {
+        const TSaveOutcome saved = SaveThroughDialog(npp, dialog, folder.Windows(file));
+        ASSERT_TRUE(saved.Closed) << file;
+    }
+    ASSERT_TRUE(CloseDialog(dialog));
+    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(folder.Windows(file)).empty(); }));
+        ASSERT_TRUE(npp.NewDocument("utf8", ""));
+        RunCommand(npp, kFromFile);
+        HWND open = npp.WaitForWindow(L"Decode QR code from file");
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(open) != FALSE; }));
+        TypeSaveFileName(open, folder.Windows(file));
+        PressSave(open);
+        EXPECT_EQ(WaitForDocument(npp, text), text);
+    }
+}
+
+TEST(DecodeInNotepadPlusPlus, TheScreenWithTheDialogAndThePreviewWindowOpen) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "On the screen"));
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    HWND dialog = npp.OpenQrDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND box = GetDlgItem(dialog, IDC_PBPREVIEW);
+    PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    HWND preview = npp.WaitForWindow(L"Preview 29x29 (21x21)");
+    ASSERT_NE(preview, nullptr);
+    // Beside the dialog, so that both symbols show.
+    RECT dialogRect{};
+    GetWindowRect(dialog, &dialogRect);
+    const int width = std::min<int>(300, std::max<int>(200, dialogRect.left - 20));
+    SetWindowPos(preview, nullptr, 0, 0, width, width, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] {
+        RECT r{};
+        GetWindowRect(preview, &r);
+        return r.right - r.left == width && DecodeWindowOnce(preview).has_value();
+    }));
+    ASSERT_TRUE(DecodeWindow(GetDlgItem(dialog, IDC_PBPREVIEW)));
+    // The command comes while the dialog runs, as from the menu behind it: the selection is
+    // replaced by what the screen shows, the dialog's preview and the preview window.
+    RunCommand(npp, kOnScreen);
+    EXPECT_EQ(WaitForDocument(npp, "On the screen\r\nOn the screen"),
+              "On the screen\r\nOn the screen");
+    PostMessageW(preview, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitForClose(preview));
+    EXPECT_TRUE(CloseDialog(dialog));
+}
+
+TEST(DecodeInNotepadPlusPlus, SeveralSymbolsGoOnePerLineAndLightOnDarkIsRead) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", ""));
+    ASSERT_TRUE(PutOnClipboard(Symbols({u"left", u"right"})));
+    RunCommand(npp, kFromClipboard);
+    EXPECT_EQ(WaitForDocument(npp, "left\r\nright"), "left\r\nright");
+
+    ASSERT_TRUE(npp.NewDocument("utf8", ""));
+    ASSERT_TRUE(PutOnClipboard(Symbols({u"light on dark"}, true)));
+    RunCommand(npp, kFromClipboard);
+    EXPECT_EQ(WaitForDocument(npp, "light on dark"), "light on dark");
+}
+
+TEST(DecodeInNotepadPlusPlus, NothingFoundSaysWhereItLooked) {
+    const struct {
+        const char* Name;
+        std::function<bool()> Prepare;
+        std::wstring Says;
+    } rows[] = {
+        {"text on the clipboard", [] { return PutTextOnClipboard("only text"); },
+         L"No QR code was found: the clipboard holds no picture and no picture files."},
+        {"a picture without a symbol",
+         [] {
+             return PutOnClipboard(TPicture{200, 100, std::vector<uint32_t>(20000, 0xFFFFFF)});
+         },
+         L"the clipboard's bitmap"},
+    };
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "unchanged"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_TRUE(row.Prepare());
+        RunCommand(npp, kFromClipboard);
+        HWND box = WaitForMessageBox(npp, L"Pixelgram");
+        ASSERT_NE(box, nullptr);
+        const std::wstring text = MessageBoxText(box);
+        EXPECT_NE(text.find(L"No QR code was found"), std::wstring::npos) << text.size();
+        EXPECT_NE(text.find(row.Says), std::wstring::npos) << text.size();
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitForClose(box));
+        EXPECT_EQ(Document(npp), "unchanged");
+    }
+}
+
+TEST(DecodeInNotepadPlusPlus, AnAnsiDocumentAndATextItCannotHold) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    // What the code page holds goes in as it is.
+    ASSERT_TRUE(npp.NewDocument("ansi", ""));
+    ASSERT_TRUE(PutOnClipboard(Symbols({u"café"})));
+    RunCommand(npp, kFromClipboard);
+    EXPECT_EQ(WaitForDocument(npp, "caf\xe9"), "caf\xe9");
+
+    // What it cannot hold: the user chooses replacements, or a new UTF-8 document.
+    ASSERT_TRUE(PutOnClipboard(Symbols({u"Привет"})));
+    for (const int choice : {IDYES, IDNO}) {
+        SCOPED_TRACE(choice == IDYES ? "with replacements" : "in a new UTF-8 document");
+        ASSERT_TRUE(npp.NewDocument("ansi", ""));
+        RunCommand(npp, kFromClipboard);
+        HWND box = WaitForMessageBox(npp, L"Pixelgram");
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(MessageBoxText(box).find(L"cannot hold"), std::wstring::npos);
+        PressButton(box, choice);
+        EXPECT_TRUE(WaitForClose(box));
+        if (choice == IDYES) {
+            EXPECT_EQ(WaitForDocument(npp, "??????"), "??????");
+            EXPECT_EQ(npp.ActiveView().CodePage, 0);
+        } else {
+            const std::string utf8 = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";
+            EXPECT_EQ(WaitForDocument(npp, utf8), utf8);
+            EXPECT_EQ(npp.ActiveView().CodePage, 65001);
+        }
+    }
+}
+
+TEST(DecodeInNotepadPlusPlus, TheInsertionReplacesTheSelectionAndUndoTakesItBackInOneStep) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "keep OLD keep"));
+    ASSERT_TRUE(npp.Ask({L"select", L"5", L"8"}));
+    ASSERT_TRUE(PutOnClipboard(Symbols({u"NEW TEXT"})));
+    RunCommand(npp, kFromClipboard);
+    EXPECT_EQ(WaitForDocument(npp, "keep NEW TEXT keep"), "keep NEW TEXT keep");
+    ASSERT_TRUE(npp.Ask({L"undo"}));
+    EXPECT_EQ(Document(npp), "keep OLD keep");
+    npp.Ask({L"saved"});
+}
+
+}  // namespace
