@@ -26,10 +26,7 @@ del sys.argv[1:11]
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts", "lib"))
 import linked_licenses  # noqa: E402
 
-# Room for what comes next. The x86 DLL of the same code is larger by its width alone: DWARF
-# unwind tables (146 KB where x64 has 67 KB of unwind data) and base relocations for its
-# absolute addresses (21 KB where x64 has 3 KB).
-MAX_DLL_SIZE = {"x64": 1024 * 1024, "x86": 1024 * 1024 + 128 * 1024}[ARCH]
+MAX_DLL_SIZE = 1024 * 1024
 LICENSES_DIR = "doc/licenses/"
 # Linked into every build of the DLL, with the component whose licence folder each belongs to;
 # if the map stops showing them, it is read wrongly.
