@@ -9,11 +9,9 @@ else()
 endif()
 target_link_options(Pixelgram PRIVATE "LINKER:-Map=${PIXELGRAM_LINK_MAP}")
 
-# The editor's name for the DLL's architecture, in the names of the zip and the entry.
-set(PIXELGRAM_PACKAGE_ARCH x64)
 set(PIXELGRAM_REPOSITORY
-    "https://github.com/pixelgram-plugin/pixelgram/releases/download/v{version}/Pixelgram-{version}-${PIXELGRAM_PACKAGE_ARCH}.zip"
-    CACHE STRING "Download address of the package; {version} stands for the DLL's version")
+    "https://github.com/pixelgram-plugin/pixelgram/releases/download/v{version}/Pixelgram-{version}-{arch}.zip"
+    CACHE STRING "Download address of the package; {version} stands for the DLL's version, {arch} for x64 or x86")
 set(PIXELGRAM_PACKAGE_DIR "${CMAKE_BINARY_DIR}/package")
 file(GLOB PIXELGRAM_GUIDE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/guide/*")
 list(TRANSFORM PIXELGRAM_GUIDE PREPEND "--guide=" OUTPUT_VARIABLE pixelgram_guide_args)
@@ -25,11 +23,11 @@ endif()
 add_custom_target(pixelgram_package ALL
   COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/scripts/lib/make_package.py"
           --dll "$<TARGET_FILE:Pixelgram>"
+          --arch "${PIXELGRAM_ARCH}"
           --license "${CMAKE_SOURCE_DIR}/LICENSE"
           --link-map "${PIXELGRAM_LINK_MAP}" --link-dir "${PIXELGRAM_LINK_DIR}"
           --build-dir "${CMAKE_BINARY_DIR}"
           --runtime-licenses "${PIXELGRAM_CACHE_DIR}/runtime-licenses"
-          --arch "${PIXELGRAM_PACKAGE_ARCH}"
           ${pixelgram_guide_args}
           --out "${PIXELGRAM_PACKAGE_DIR}"
           --repository "${PIXELGRAM_REPOSITORY}"

@@ -1,7 +1,11 @@
-# Cross-compiles for 64-bit Windows with mingw-w64 (posix threads model).
+# Cross-compiles for Windows with mingw-w64 (posix threads model): 64-bit (x86_64) unless
+# PIXELGRAM_MINGW_PROCESSOR names another target, as mingw-w64-i686.cmake does for 32-bit.
+if(NOT DEFINED PIXELGRAM_MINGW_PROCESSOR)
+  set(PIXELGRAM_MINGW_PROCESSOR x86_64)
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(TOOLCHAIN_PREFIX x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR ${PIXELGRAM_MINGW_PROCESSOR})
+set(TOOLCHAIN_PREFIX ${PIXELGRAM_MINGW_PROCESSOR}-w64-mingw32)
 set(CMAKE_C_COMPILER ${TOOLCHAIN_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)

@@ -1,21 +1,29 @@
 #pragma once
-// The editor's binary plugin interface (64-bit): the records it exchanges with a plugin and
-// the message and notification numbers we use. The layouts must match byte for byte.
+// The editor's binary plugin interface: the records it exchanges with a plugin and the message
+// and notification numbers we use. The layouts must match byte for byte; the editor comes in
+// a 64-bit and a 32-bit edition, so every record is checked for the width being built.
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
 
+constexpr bool kBuild64 = sizeof(void*) == 8;
+static_assert(kBuild64 || sizeof(void*) == 4, "the editor exists in 64 and 32 bits only");
+// A layout figure for the width being built.
+constexpr std::size_t ForWidth(std::size_t in64, std::size_t in32) {
+    return kBuild64 ? in64 : in32;
+}
+
 struct NppData {
     HWND _nppHandle;
     HWND _scintillaMainHandle;
     HWND _scintillaSecondHandle;
 };
-static_assert(sizeof(NppData) == 24);
+static_assert(sizeof(NppData) == ForWidth(24, 12));
 static_assert(offsetof(NppData, _nppHandle) == 0);
-static_assert(offsetof(NppData, _scintillaMainHandle) == 8);
-static_assert(offsetof(NppData, _scintillaSecondHandle) == 16);
+static_assert(offsetof(NppData, _scintillaMainHandle) == ForWidth(8, 4));
+static_assert(offsetof(NppData, _scintillaSecondHandle) == ForWidth(16, 8));
 
 struct ShortcutKey {
     bool _isCtrl;
@@ -37,50 +45,67 @@ struct _TFuncItem {
     PFUNCPLUGINCMD _pFunc;
     std::int32_t _cmdID;
     bool _init2Check;
-    std::uint8_t _padding[3];
+    std::uint8_t _padding[3];  // up to the pointer's alignment in 64 bits, none in 32
     ShortcutKey* _pShKey;
 };
 static_assert(sizeof(wchar_t) == 2);
-static_assert(sizeof(_TFuncItem) == 152);
+static_assert(sizeof(_TFuncItem) == ForWidth(152, 144));
 static_assert(offsetof(_TFuncItem, _itemName) == 0);
 static_assert(offsetof(_TFuncItem, _pFunc) == 128);
-static_assert(offsetof(_TFuncItem, _cmdID) == 136);
-static_assert(offsetof(_TFuncItem, _init2Check) == 140);
-static_assert(offsetof(_TFuncItem, _padding) == 141);
-static_assert(offsetof(_TFuncItem, _pShKey) == 144);
+static_assert(offsetof(_TFuncItem, _cmdID) == ForWidth(136, 132));
+static_assert(offsetof(_TFuncItem, _init2Check) == ForWidth(140, 136));
+static_assert(offsetof(_TFuncItem, _padding) == ForWidth(141, 137));
+static_assert(offsetof(_TFuncItem, _pShKey) == ForWidth(144, 140));
 
-// The notification record, up to the last field we read.
+// The notification record, up to the last field we read. Positions, lengths and message
+// parameters are pointer-sized, so the offsets differ between the widths.
 struct SCNotification {
     struct {
         HWND hwndFrom;
         std::uintptr_t idFrom;
         std::uint32_t code;
     } nmhdr;
-    std::uint8_t _unread1[16];
+    std::intptr_t position;
+    std::int32_t ch;
+    std::int32_t modifiers;
     std::int32_t modificationType;
-    std::uint8_t _unread2[100];
+    const char* text;
+    std::intptr_t length;
+    std::intptr_t linesAdded;
+    std::int32_t message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    std::intptr_t line;
+    std::int32_t foldLevelNow;
+    std::int32_t foldLevelPrev;
+    std::int32_t margin;
+    std::int32_t listType;
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t token;
+    std::intptr_t annotationLinesAdded;
     std::int32_t updated;
 };
 static_assert(offsetof(SCNotification, nmhdr.hwndFrom) == 0);
-static_assert(offsetof(SCNotification, nmhdr.idFrom) == 8);
-static_assert(offsetof(SCNotification, nmhdr.code) == 16);
-static_assert(offsetof(SCNotification, modificationType) == 40);
-static_assert(offsetof(SCNotification, updated) == 144);
-static_assert(sizeof(SCNotification) == 152);
+static_assert(offsetof(SCNotification, nmhdr.idFrom) == ForWidth(8, 4));
+static_assert(offsetof(SCNotification, nmhdr.code) == ForWidth(16, 8));
+static_assert(offsetof(SCNotification, modificationType) == ForWidth(40, 24));
+static_assert(offsetof(SCNotification, updated) == ForWidth(144, 88));
+static_assert(sizeof(SCNotification) == ForWidth(152, 92));
 
 struct toolbarIcons {
     HBITMAP hToolbarBmp;
     HICON hToolbarIcon;
 };
-static_assert(sizeof(toolbarIcons) == 16);
+static_assert(sizeof(toolbarIcons) == ForWidth(16, 8));
 
 struct toolbarIconsWithDarkMode {
     HBITMAP hToolbarBmp;
     HICON hToolbarIcon;
     HICON hToolbarIconDarkMode;
 };
-static_assert(sizeof(toolbarIconsWithDarkMode) == 24);
-static_assert(offsetof(toolbarIconsWithDarkMode, hToolbarIconDarkMode) == 16);
+static_assert(sizeof(toolbarIconsWithDarkMode) == ForWidth(24, 12));
+static_assert(offsetof(toolbarIconsWithDarkMode, hToolbarIconDarkMode) == ForWidth(16, 8));
 
 // Messages to the editor's main window.
 constexpr UINT NPPM_GETCURRENTSCINTILLA = 2028;
@@ -118,3 +143,5 @@ struct TMessage {
     LPARAM LParam;
     LRESULT Result;
 };
+static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*) &&
+              sizeof(LRESULT) == sizeof(void*));

@@ -10,11 +10,16 @@
 
 namespace wire {
 
-struct WindowHandles {  // setInfo's record, 24 bytes
+// The editor's 64-bit and 32-bit editions lay the records out for their own width; this host
+// is built in both and speaks the layout of the width it is built for.
+constexpr bool k64 = sizeof(void*) == 8;
+
+struct WindowHandles {  // setInfo's record, 24 bytes (12 in 32 bits)
     HWND editor, mainView, secondView;
 };
+static_assert(sizeof(WindowHandles) == (k64 ? 24 : 12));
 
-struct Command {  // one entry of the command table, 152 bytes
+struct Command {  // one entry of the command table, 152 bytes (144 in 32 bits)
     wchar_t name[64];
     void (*run)();
     std::int32_t id;
@@ -22,11 +27,12 @@ struct Command {  // one entry of the command table, 152 bytes
     std::uint8_t padding[3];
     void* shortcut;
 };
-static_assert(sizeof(Command) == 152, "the command table's stride");
+static_assert(sizeof(Command) == (k64 ? 152 : 144), "the command table's stride");
 
-constexpr size_t kNotificationSize = 160;  // the view notification record of a 64-bit build
-constexpr size_t kFromOffset = 0, kIdOffset = 8, kCodeOffset = 16;
-constexpr size_t kModificationTypeOffset = 40, kUpdatedOffset = 144;
+// The view notification record, whole, and the offsets of the fields the host fills in.
+constexpr size_t kNotificationSize = k64 ? 160 : 100;
+constexpr size_t kFromOffset = 0, kIdOffset = k64 ? 8 : 4, kCodeOffset = k64 ? 16 : 8;
+constexpr size_t kModificationTypeOffset = k64 ? 40 : 24, kUpdatedOffset = k64 ? 144 : 88;
 
 }  // namespace wire
 

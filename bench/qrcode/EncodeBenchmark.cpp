@@ -2,8 +2,11 @@
 // so that the two can be compared directly:
 //   17 bytes at L (version 1), 200 bytes at M (version 10), 2953 bytes at L (version 40) and
 //   3057 digits at H (version 40).
+// Where libqrencode is not linked (the Windows builds) only our generator is timed.
 #include <benchmark/benchmark.h>
+#if PIXELGRAM_BENCH_PEER
 #include <qrencode.h>
+#endif
 
 #include <map>
 #include <stdexcept>
@@ -47,6 +50,7 @@ void Ours(benchmark::State& state) {
     }
 }
 
+#if PIXELGRAM_BENCH_PEER
 void LibQREncode(benchmark::State& state) {
     const TCase& c = kCases[state.range(0)];
     const std::string payload = PayloadOf(c);
@@ -62,6 +66,7 @@ void LibQREncode(benchmark::State& state) {
         QRcode_free(code);
     }
 }
+#endif
 
 // The console report, followed by the ratio of our time to libqrencode's for each case.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -98,10 +103,12 @@ int main(int argc, char** argv) {
             ->Arg(c)
             ->ArgName("case")
             ->Unit(benchmark::kMicrosecond);
+#if PIXELGRAM_BENCH_PEER
         benchmark::RegisterBenchmark("LibQREncode", LibQREncode)
             ->Arg(c)
             ->ArgName("case")
             ->Unit(benchmark::kMicrosecond);
+#endif
     }
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;

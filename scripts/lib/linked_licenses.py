@@ -7,9 +7,9 @@ else. A component is found by one of two rules:
 
 - a library installed into a prefix (<prefix>/lib/lib*.a) whose <prefix>/share/licenses/ holds
   licence files: files directly in it belong to a component named after the prefix (without
-  "-win64"), each folder in it is a component of its own (a prefix may hold a library and a
-  dependency). scripts/setup keeps them there for every library it builds, so a library added
-  that way needs nothing more;
+  "-win64" or "-win32"), each folder in it is a component of its own (a prefix may hold a library
+  and a dependency). scripts/setup keeps them there for every library it builds, so a library
+  added that way needs nothing more;
 - a file that a Debian package installed (the toolchain's runtime, Debian's zlib for mingw): the
   component that DEBIAN_COMPONENTS gives for the package and file name, whose texts scripts/setup
   keeps in <runtime licences>/<component>/. A package linked for the first time needs its line.
@@ -81,7 +81,9 @@ def prefix_components(path):
     if not os.path.isdir(licenses):
         return None
     own_name = os.path.basename(prefix)
-    own_name = own_name[:-len("-win64")] if own_name.endswith("-win64") else own_name
+    for width in ("-win64", "-win32"):
+        if own_name.endswith(width):
+            own_name = own_name[:-len(width)]
     components = {}
     for entry in sorted(os.listdir(licenses)):
         full = os.path.join(licenses, entry)

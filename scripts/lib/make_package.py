@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Builds the plugin package: Pixelgram-<version>-<arch>.zip with Pixelgram.dll and the project's
-LICENSE at its root, the user's guide under doc/ and, under doc/licenses/, the licence files of
+"""Builds the plugin package of one edition of the editor, x64 or x86 (the DLL given must be built
+for it): Pixelgram-<version>-<arch>.zip with Pixelgram.dll and the project's LICENSE at its root,
+the user's guide under doc/ and, under doc/licenses/, the licence files of
 every library linked into the DLL (found from the link map, see linked_licenses.py); and the
-plugin-list entry (JSON) that the editor's plugin manager reads. The version comes from the
+plugin-list entry (JSON, pl.<arch>.entry.json) that the editor's plugin manager reads from the
+list of its edition. The version comes from the
 DLL's own version resource, so the two can never differ. licenses.json beside them records which
 linked file brought which licence file, and which linked files had none."""
 import argparse
@@ -47,6 +49,8 @@ def write_zip(path, entries):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--dll", required=True)
+    p.add_argument("--arch", required=True, choices=["x64", "x86"],
+                   help="the editor's edition the DLL is built for")
     p.add_argument("--guide", action="append", default=[], help="file for the doc/ folder")
     p.add_argument("--license", required=True, help="the project's own licence text")
     p.add_argument("--link-map", required=True, help="the linker's map of the DLL")
@@ -54,9 +58,9 @@ def main():
     p.add_argument("--build-dir", required=True, help="inputs made here are the project's own")
     p.add_argument("--runtime-licenses", required=True,
                    help="the licence folders of what Debian's packages bring into the link")
-    p.add_argument("--arch", default="x64", help="the editor's name for the DLL's architecture")
     p.add_argument("--out", required=True, help="output folder")
-    p.add_argument("--repository", required=True, help="download address; {version} is replaced")
+    p.add_argument("--repository", required=True,
+                   help="download address; {version} and {arch} are replaced")
     p.add_argument("--homepage", required=True)
     a = p.parse_args()
 
@@ -85,7 +89,7 @@ def main():
         "display-name": "Pixelgram",
         "version": version,
         "id": digest,
-        "repository": a.repository.replace("{version}", version),
+        "repository": a.repository.replace("{version}", version).replace("{arch}", a.arch),
         "description": "Turns the selected text into a QR code: live preview, encodings, "
                        "error-correction levels, drawing modes and colours; saves BMP, EMF, "
                        "JPEG, PNG or SVG and copies to the clipboard.",

@@ -1,18 +1,26 @@
 # Sourced by the scripts: the real Notepad++ that hosts the plugin in acceptance tests and in
-# scripts/run.
+# scripts/run, in two editions: x64 (64-bit) and x86 (32-bit), built from the same source.
+# Every function takes the edition as its last argument, x64 when it is left out.
 #
-# pixelgram_npp_find sets pixelgram_npp_dir to a portable editor folder (one that holds
+# pixelgram_npp_find [ARCH] sets pixelgram_npp_dir to a portable editor folder (one that holds
 # notepad++.exe) and returns 0, or sets pixelgram_npp_missing to a one-line reason and
-# returns 1. PIXELGRAM_NOTEPADPP names such a folder and wins over the built one.
-# pixelgram_npp_build builds the editor from its pinned source into the cache once.
-# pixelgram_npp_install DEST ZIP [PLUGIN_DLL...] lays out a fresh portable copy in DEST with
-# the package ZIP unpacked into plugins/Pixelgram/ and each further DLL in a plugin folder
-# named after it; pixelgram_npp_package FOLDER prints the package zip built there.
+# returns 1. PIXELGRAM_NOTEPADPP (x64) or PIXELGRAM_NOTEPADPP_X86 names such a folder and wins
+# over the built one.
+# pixelgram_npp_build [ARCH] builds the editor from its pinned source into the cache once.
+# pixelgram_npp_install DEST ZIP [PLUGIN_DLL...] lays out a fresh portable copy of the found
+# editor in DEST with the package ZIP unpacked into plugins/Pixelgram/ and each further DLL in
+# a plugin folder named after it; pixelgram_npp_package FOLDER [ARCH] prints the package zip
+# of that edition built there.
 pixelgram_npp_version=8.9.7
 pixelgram_npp_archive_sha=0741ac227379f51ffdf77c1dfc264e7b0b0b2ca7174b58a99a327d58fe6274c2
 pixelgram_npp_patch_sha=ab973e0778a18c19641739f512800a91cfcf28b4906aa1242cc99a643169be91
 pixelgram_npp_cache="${XDG_CACHE_HOME:-$HOME/.cache}/pixelgram"
 pixelgram_npp_built="$pixelgram_npp_cache/notepad++-$pixelgram_npp_version-${pixelgram_npp_patch_sha:0:12}"
+pixelgram_npp_built_x86="$pixelgram_npp_built-x86"
+
+# The cache folder of an edition, and its compiler's target.
+pixelgram_npp_built_dir() { if [ "${1:-x64}" = x86 ]; then echo "$pixelgram_npp_built_x86"; else echo "$pixelgram_npp_built"; fi; }
+pixelgram_npp_target() { if [ "${1:-x64}" = x86 ]; then echo i686; else echo x86_64; fi; }
 
 # The folder with the editor's source archive and patch: beside the repository, or named.
 pixelgram_npp_source() {
@@ -27,22 +35,25 @@ pixelgram_npp_source() {
   return 1
 }
 
-pixelgram_npp_find() {
+pixelgram_npp_find() { # [arch]
+  local arch=${1:-x64} named built
   pixelgram_npp_dir="" pixelgram_npp_missing=""
-  if [ -n "${PIXELGRAM_NOTEPADPP:-}" ]; then
-    if [ -f "$PIXELGRAM_NOTEPADPP/notepad++.exe" ]; then
-      pixelgram_npp_dir=$(cd "$PIXELGRAM_NOTEPADPP" && pwd)
+  if [ "$arch" = x86 ]; then named=${PIXELGRAM_NOTEPADPP_X86:-}; else named=${PIXELGRAM_NOTEPADPP:-}; fi
+  built=$(pixelgram_npp_built_dir "$arch")
+  if [ -n "$named" ]; then
+    if [ -f "$named/notepad++.exe" ]; then
+      pixelgram_npp_dir=$(cd "$named" && pwd)
       return 0
     fi
-    pixelgram_npp_missing="PIXELGRAM_NOTEPADPP=$PIXELGRAM_NOTEPADPP holds no notepad++.exe"
+    pixelgram_npp_missing="the $arch editor folder $named holds no notepad++.exe"
     return 1
   fi
-  if [ -f "$pixelgram_npp_built/notepad++.exe" ]; then
-    pixelgram_npp_dir=$pixelgram_npp_built
+  if [ -f "$built/notepad++.exe" ]; then
+    pixelgram_npp_dir=$built
     return 0
   fi
   if pixelgram_npp_source >/dev/null; then
-    pixelgram_npp_missing="Notepad++ is not built yet (scripts/setup builds it into $pixelgram_npp_built)"
+    pixelgram_npp_missing="Notepad++ ($arch) is not built yet (scripts/setup builds it into $built)"
   else
     pixelgram_npp_missing="no Notepad++: its source is not beside the repository and PIXELGRAM_NOTEPADPP is not set"
   fi
@@ -51,42 +62,48 @@ pixelgram_npp_find() {
 
 # Builds into a private folder and moves the finished editor into place, under a lock, so
 # that two setups at once build it once and nobody sees half an editor.
-pixelgram_npp_build() {
-  [ -f "$pixelgram_npp_built/notepad++.exe" ] && return 0
+pixelgram_npp_build() { # [arch]
+  local arch=${1:-x64} built suffix=""
+  built=$(pixelgram_npp_built_dir "$arch")
+  [ "$arch" = x64 ] || suffix=-$arch  # the x64 edition keeps the names it always had
+  [ -f "$built/notepad++.exe" ] && return 0
   local source; source=$(pixelgram_npp_source) || return 0  # nothing to build from
   mkdir -p "$pixelgram_npp_cache"
   (
     flock 9
-    [ -f "$pixelgram_npp_built/notepad++.exe" ] && exit 0
+    [ -f "$built/notepad++.exe" ] && exit 0
     local archive="$source/notepad-plus-plus-$pixelgram_npp_version.tar.xz"
     local patch="$source/mingw-gcc12.patch"
     echo "$pixelgram_npp_archive_sha  $archive" | sha256sum --quiet -c - ||
       { echo "setup: $archive is not the pinned Notepad++ source" >&2; exit 1; }
     echo "$pixelgram_npp_patch_sha  $patch" | sha256sum --quiet -c - ||
       { echo "setup: $patch is not the pinned patch" >&2; exit 1; }
-    echo "setup: building Notepad++ $pixelgram_npp_version for Windows (a few minutes, once)"
-    local work="$pixelgram_npp_built.build-$$"
+    echo "setup: building Notepad++ $pixelgram_npp_version ($arch) for Windows (a few minutes, once)"
+    local work="$built.build-$$"
     rm -rf "$work" && mkdir -p "$work"
     trap 'rm -rf "$work"' EXIT
-    local log="$pixelgram_npp_cache/notepad++-build.log"
+    local log="$pixelgram_npp_cache/notepad++$suffix-build.log"
     local started=$SECONDS
-    if ! pixelgram_npp_compile "$archive" "$patch" "$work" >"$log" 2>&1; then
+    if ! pixelgram_npp_compile "$archive" "$patch" "$work" "$arch" >"$log" 2>&1; then
       tail -40 "$log"
-      echo "setup: building Notepad++ failed, see $log" >&2
+      echo "setup: building Notepad++ ($arch) failed, see $log" >&2
       exit 1
     fi
-    local out="$work/src/PowerEditor/gcc/bin.gcc.x86_64"
+    local out; out="$work/src/PowerEditor/gcc/bin.gcc.$(pixelgram_npp_target "$arch")"
     cp "$work/src/LICENSE" "$out/LICENSE"
-    rm -rf "$pixelgram_npp_built.tmp" && mv "$out" "$pixelgram_npp_built.tmp"
-    mv "$pixelgram_npp_built.tmp" "$pixelgram_npp_built"
-    echo "setup: Notepad++ built in $((SECONDS - started)) s into $pixelgram_npp_built"
-  ) 9>"$pixelgram_npp_cache/notepad++.lock"
+    rm -rf "$built.tmp" && mv "$out" "$built.tmp"
+    mv "$built.tmp" "$built"
+    echo "setup: Notepad++ ($arch) built in $((SECONDS - started)) s into $built"
+  ) 9>"$pixelgram_npp_cache/notepad++$suffix.lock"
 }
 
 # The editor's own makefile with the cross compiler. Its pre-build step (a Windows batch
-# file) and two comctl32 entry points that mingw-w64's import library lacks are supplied here.
-pixelgram_npp_compile() { # archive, patch, work folder
-  local archive=$1 patch=$2 work=$3
+# file) and the comctl32 entry points that mingw-w64's import library lacks are supplied here;
+# for x86 also the sensapi import library that mingw-w64 has for x86_64 only, which the
+# makefile makes itself from a SensApi.dll under WIN_DIR (Wine's own serves).
+pixelgram_npp_compile() { # archive, patch, work folder, arch
+  local archive=$1 patch=$2 work=$3 arch=$4
+  local tool; tool="$(pixelgram_npp_target "$arch")-w64-mingw32"
   mkdir -p "$work/src"
   tar -xJf "$archive" -C "$work/src" --strip-components=1
   (cd "$work/src" && patch -p1 --binary -s <"$patch")
@@ -100,23 +117,40 @@ pixelgram_npp_compile() { # archive, patch, work folder
     echo "#define NPP_BOOST_REGEX_VERSION \"$(version_of BOOST_LIB_VERSION "$src/boostregex/boost/version.hpp")\""
   } >"$work/NppLibsVersion.h"
 
-  local lib="$work/lib"
+  # On x86 the imports are decorated with their argument bytes (__stdcall): the .def lists
+  # them so, and -k makes the library import the plain names the DLL exports.
+  local lib="$work/lib" missing=(LoadIconWithScaleDown GetWindowSubclass) kill=() imp=__imp_
+  [ "$arch" = x86 ] && missing=(LoadIconWithScaleDown@20 GetWindowSubclass@16) kill=(-k) imp=__imp__
   mkdir -p "$lib"
-  local mingw_comctl; mingw_comctl=$(x86_64-w64-mingw32-g++-posix -print-file-name=libcomctl32.a)
+  local mingw_comctl; mingw_comctl=$("$tool-g++-posix" -print-file-name=libcomctl32.a)
   {
     echo "LIBRARY COMCTL32.dll"
     echo "EXPORTS"
-    { x86_64-w64-mingw32-nm "$mingw_comctl" | sed -n 's/.* I __imp_//p'
-      echo LoadIconWithScaleDown; echo GetWindowSubclass; } | sort -u
+    { "$tool-nm" "$mingw_comctl" | sed -n "s/.* I $imp//p"
+      printf '%s\n' "${missing[@]}"; } | sort -u
   } >"$lib/comctl32.def"
-  x86_64-w64-mingw32-dlltool -d "$lib/comctl32.def" -l "$lib/libcomctl32.a"
+  "$tool-dlltool" "${kill[@]}" -d "$lib/comctl32.def" -l "$lib/libcomctl32.a"
+
+  local extra=()
+  if [ "$arch" = x86 ]; then
+    local windir="$work/windir" tools="$work/tools"
+    mkdir -p "$windir/system32" "$tools"
+    cp /usr/lib/i386-linux-gnu/wine/i386-windows/sensapi.dll "$windir/system32/SensApi.dll"
+    # The makefile calls plain dlltool, which must use the cross assembler.
+    printf '#!/bin/sh\nexec %s --as=%s "$@"\n' "$tool-dlltool" "$tool-as" >"$tools/dlltool"
+    chmod +x "$tools/dlltool"
+    export PATH="$tools:$PATH"
+    # A WIN_DIR switches the makefile to its Windows commands: give it the Unix ones back.
+    extra=(WIN_DIR="$windir" MKDIR="mkdir -p" CPDIR="cp -r" RMDIR="rm -rf" CP=cp RM="rm -f"
+           'normalize-path=$1')
+  fi
 
   local jobs; jobs=$(nproc)
   ((jobs > 8)) && jobs=8  # the machine is shared
-  local cxx=x86_64-w64-mingw32-g++-posix
+  local cxx="$tool-g++-posix"
   make -C "$src/PowerEditor/gcc" -j"$jobs" NUMBER_OF_PROCESSORS="$jobs" \
-    CXX="$cxx" LD="$cxx -L$lib" RC=x86_64-w64-mingw32-windres WINDRES=x86_64-w64-mingw32-windres \
-    AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib \
+    CXX="$cxx" LD="$cxx -L$lib" RC="$tool-windres" WINDRES="$tool-windres" \
+    AR="$tool-ar" RANLIB="$tool-ranlib" "${extra[@]}" \
     PREBUILD_EVENT_CMD="cp $work/NppLibsVersion.h $src/PowerEditor/src/NppLibsVersion.h"
 }
 
@@ -135,11 +169,12 @@ pixelgram_npp_install() { # dest, package zip, extra plugin DLLs...
   done
 }
 
-# The package zip that the build made in its package folder.
-pixelgram_npp_package() { # package folder
-  local zips=("$1"/Pixelgram-*-x64.zip)
+# The package zip of an edition that the build made in its package folder.
+pixelgram_npp_package() { # package folder, [arch]
+  local arch=${2:-x64}
+  local zips=("$1"/Pixelgram-*-"$arch".zip)
   if [ ! -f "${zips[0]}" ] || ((${#zips[@]} != 1)); then
-    echo "no single Pixelgram-*-x64.zip in $1" >&2
+    echo "no single Pixelgram-*-$arch.zip in $1" >&2
     return 1
   fi
   echo "${zips[0]}"

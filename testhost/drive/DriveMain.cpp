@@ -44,15 +44,16 @@ std::wstring ClassOf(HWND window) {
     return buffer;
 }
 
+// The window enumeration callbacks are named functions: on 32-bit Windows they must be
+// __stdcall, which a lambda cannot become.
+BOOL CALLBACK AddIfVisible(HWND window, LPARAM list) {
+    if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 std::vector<HWND> VisibleTopLevelWindows() {
     std::vector<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM list) -> BOOL {
-            if (IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(AddIfVisible, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

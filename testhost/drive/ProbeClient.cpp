@@ -26,23 +26,25 @@ std::string ReadAll(const std::wstring& path) {
     return bytes;
 }
 
+// A window enumeration callback (a named function: on 32-bit Windows it must be __stdcall,
+// which a lambda cannot become).
+BOOL CALLBACK MatchProbeWindow(HWND window, LPARAM context) {
+    auto& s = *reinterpret_cast<TSearch*>(context);
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (std::wstring(name) != L"PixelgramProbe" || (s.process != 0 && owner != s.process))
+        return TRUE;
+    s.found = window;
+    return FALSE;
+}
+
 }  // namespace
 
 HWND FindProbeWindow(DWORD process) {
     TSearch search{process, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto& s = *reinterpret_cast<TSearch*>(context);
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (std::wstring(name) != L"PixelgramProbe" || (s.process != 0 && owner != s.process))
-                return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(MatchProbeWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -20,7 +20,8 @@ TEST(HostFrame, ExportTableNamesTheLibraryAndTheSixEntryPoints) {
     ASSERT_NE(image, nullptr);
     const auto* base = reinterpret_cast<const BYTE*>(image);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    // IMAGE_NT_HEADERS is the record of this program's width, 64 or 32 bits.
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const auto& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(entry.VirtualAddress, 0u);
     const auto* exports =

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the plugin package as the editor's plugin manager and a user would meet it: the zip
+"""Checks the plugin package of one edition (x64 or x86) as the editor's plugin manager and a user
+would meet it: the zip is named after the edition and its DLL is built for it; the zip
 holds Pixelgram.dll and the project's LICENSE at its root and the guide and the licences of what
 the DLL links under doc/, one folder per linked component and nothing for what it does not link;
 the DLL carries no debug information (it is beside it in the build, still readable for crash
@@ -20,9 +21,9 @@ import zlib
 
 from pe_image import PEImage
 
-(PACKAGE_DIR, DLL, LINK_MAP, LINK_DIR, BUILD_DIR, SOURCE_DIR, OBJDUMP, ADDR2LINE,
- SYSTEM_DLL_DIR) = sys.argv[1:10]
-del sys.argv[1:10]
+(ARCH, PACKAGE_DIR, DLL, LINK_MAP, LINK_DIR, BUILD_DIR, SOURCE_DIR, OBJDUMP, ADDR2LINE,
+ SYSTEM_DLL_DIR) = sys.argv[1:11]
+del sys.argv[1:11]
 sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts", "lib"))
 import linked_licenses  # noqa: E402
 
@@ -81,18 +82,21 @@ class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.version = PEImage(read(DLL)).version()
-        cls.arch = PEImage(read(DLL)).arch()
-        cls.zip_path = os.path.join(PACKAGE_DIR, f"Pixelgram-{cls.version}-{cls.arch}.zip")
+        cls.zip_path = os.path.join(PACKAGE_DIR, f"Pixelgram-{cls.version}-{ARCH}.zip")
         with zipfile.ZipFile(cls.zip_path) as z:
             cls.zipped = {n: z.read(n) for n in z.namelist()}
         cls.dll = PEImage(cls.zipped["Pixelgram.dll"])
-        with open(os.path.join(PACKAGE_DIR, f"pl.{cls.arch}.entry.json")) as f:
+        with open(os.path.join(PACKAGE_DIR, f"pl.{ARCH}.entry.json")) as f:
             cls.entry = json.load(f)
         with open(os.path.join(PACKAGE_DIR, "licenses.json")) as f:
             cls.licenses = json.load(f)
 
     def test_zip_holds_the_dll_and_licence_at_its_root_and_the_rest_under_doc(self):
         self.assertEqual(self.zipped["Pixelgram.dll"], read(DLL))
+        self.assertEqual(self.dll.arch(), ARCH, "the DLL is not built for the zip's edition")
+        others = [n for n in os.listdir(PACKAGE_DIR) if n.endswith(".zip") or n.startswith("pl.")]
+        self.assertEqual(sorted(others), sorted([os.path.basename(self.zip_path),
+                                                 f"pl.{ARCH}.entry.json"]))
         self.assertEqual(self.zipped["LICENSE"], read(os.path.join(SOURCE_DIR, "LICENSE")))
         self.assertIn("doc/Pixelgram.md", self.zipped)
         for name in self.zipped:
@@ -224,6 +228,7 @@ class Package(unittest.TestCase):
         for saved in ("BMP", "EMF", "JPEG", "PNG", "SVG"):
             self.assertIn(saved, self.entry["description"])
         self.assertIn(self.version, self.entry["repository"])
+        self.assertTrue(self.entry["repository"].endswith(f"-{ARCH}.zip"), self.entry["repository"])
 
 
 if __name__ == "__main__":

@@ -140,24 +140,28 @@ TEST(QrDialog, FollowsTheResolutionOfTheDpiAwareEditor) {
     EXPECT_EQ(DecodeWindow(Preview(dialog)), "Hello, world");
 }
 
+struct TWindowCount {
+    DWORD process;
+    const std::wstring& caption;
+    int count = 0;
+};
+
+// A window enumeration callback: a named function, since on 32-bit Windows it must be
+// __stdcall, which a lambda cannot become.
+BOOL CALLBACK CountIfVisibleWithCaption(HWND window, LPARAM data) {
+    auto& c = *reinterpret_cast<TWindowCount*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == c.process && IsWindowVisible(window) &&
+        hostdriver::WindowText(window) == c.caption)
+        ++c.count;
+    return TRUE;
+}
+
 // The editor's visible windows with that caption.
 int VisibleWindows(hostdriver::THost& host, const std::wstring& caption) {
-    struct TCount {
-        DWORD process;
-        const std::wstring& caption;
-        int count = 0;
-    } count{host.ProcessId(), caption};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& c = *reinterpret_cast<TCount*>(data);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == c.process && IsWindowVisible(window) &&
-                hostdriver::WindowText(window) == c.caption)
-                ++c.count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    TWindowCount count{host.ProcessId(), caption};
+    EnumWindows(CountIfVisibleWithCaption, reinterpret_cast<LPARAM>(&count));
     return count.count;
 }
 

@@ -259,22 +259,24 @@ std::optional<std::string> THost::WaitForDebug(const std::string& text, DWORD ti
     return found;
 }
 
+// A window enumeration callback: a named function, since on 32-bit Windows it must be
+// __stdcall, which a lambda cannot become.
+static BOOL CALLBACK MatchWindowCaption(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<FindWindow*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != s->process || (s->visible && !IsWindowVisible(window))) return TRUE;
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);  // the caption, without asking the window
+    if (*s->caption != text) return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
 HWND TEditorProcess::WaitForWindow(const std::wstring& caption, bool visible, DWORD timeout) const {
     FindWindow search{ProcessId(), &caption, visible, nullptr};
     PollFor(timeout, [&] {
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<FindWindow*>(param);
-                DWORD process = 0;
-                GetWindowThreadProcessId(window, &process);
-                if (process != s->process || (s->visible && !IsWindowVisible(window))) return TRUE;
-                wchar_t text[256] = {};
-                GetWindowTextW(window, text, 256);  // the caption, without asking the window
-                if (*s->caption != text) return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchWindowCaption, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
     });
     return search.found;

@@ -76,7 +76,9 @@ std::string WorkFile(const std::string& name) {
 TEditor::TEditor(TOptions options) {
     static std::atomic<int> counter{0};
     folder_ = WorkFile("editor-" + std::to_string(++counter));
-    const std::string template_ = Environment("PIXELGRAM_EDITOR_TEMPLATE");
+    const std::string template_ =
+        Environment(options.OtherWidthPackage ? "PIXELGRAM_EDITOR_OTHER_WIDTH_TEMPLATE"
+                                              : "PIXELGRAM_EDITOR_TEMPLATE");
     if (template_.empty() || !pixelgram::RunShell("rm -rf '" + folder_ + "' && cp -r '" +
                                                   template_ + "' '" + folder_ + "'"))
         return;
@@ -97,7 +99,7 @@ TEditor::TEditor(TOptions options) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    const auto started = std::chrono::steady_clock::now();
+    started_ = std::chrono::steady_clock::now();
     const BOOL created = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
                                         nullptr, nullptr, &startup, &info);
     SetEnvironmentVariableW(L"PIXELGRAM_PROBE_LOG", nullptr);
@@ -105,6 +107,12 @@ TEditor::TEditor(TOptions options) {
     CloseHandle(info.hThread);
     process_ = info.hProcess;
     processId_ = info.dwProcessId;
+    if (options.WaitForReady) WaitUntilReady();
+    if (options.Dpi != 96) SetDpi(96);
+}
+
+bool TEditor::WaitUntilReady() {
+    if (process_ == nullptr) return false;
     pixelgram::WaitUntil(
         [&] {
             main_ = MainWindowOf(processId_);
@@ -116,11 +124,11 @@ TEditor::TEditor(TOptions options) {
     if (main_ == nullptr) probe_ = nullptr;
     if (probe_ != nullptr && Ask({L"dark"})) {
         startSeconds_ =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     } else {
         probe_ = nullptr;
     }
-    if (options.Dpi != 96) SetDpi(96);
+    return Ready();
 }
 
 TEditor::~TEditor() {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     struct TOptions {
         bool DarkMode = false;
         int Dpi = 96;
+        // Pixelgram's package of the other width (x86 in the x64 editor and the other way
+        // round) in place of the one built for this editor.
+        bool OtherWidthPackage = false;
+        // False: the constructor only starts the editor; WaitUntilReady waits for it.
+        bool WaitForReady = true;
     };
     TEditor() : TEditor(TOptions{}) {}
     explicit TEditor(TOptions options);
@@ -40,6 +46,8 @@ public:
 
     // The main window is up and the probe answers.
     bool Ready() const { return probe_ != nullptr; }
+    // Waits for the main window and the probe, after a start with WaitForReady false.
+    bool WaitUntilReady();
     DWORD ProcessId() const override { return processId_; }
     HWND MainWindow() override { return main_; }
     // From the start of the process to the probe's first answer.
@@ -74,6 +82,7 @@ private:
     HWND main_ = nullptr;
     HWND probe_ = nullptr;
     double startSeconds_ = 0;
+    std::chrono::steady_clock::time_point started_;
     int answers_ = 0;
 };
 

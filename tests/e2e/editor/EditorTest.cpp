@@ -1,14 +1,16 @@
 // Pixelgram in the real Notepad++, installed from its package and used as a user would: its
 // menu and toolbar button in light and dark mode, the selection as the real editing component
 // hands it out, the messages for selections it cannot use, saving, copying and the preview
-// window, the about box, the editor closed while Pixelgram's windows are open, and the
-// dialog's layout at a higher display resolution.
+// window, the about box, the editor closed while Pixelgram's windows are open, the dialog's
+// layout at a higher display resolution, the largest pictures, and the package of the other
+// width refused.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "AboutBoxResources.h"
 #include "EditorSession.h"
@@ -266,6 +268,101 @@ TEST(PixelgramInNotepadPlusPlus, SavesCopiesAndOpensThePreviewWindow) {
     EXPECT_TRUE(CloseDialog(dialog));
 }
 
+// The largest pictures: a version 40 symbol at dot size 100 is 18,500 pixels square, a bitmap
+// of 1.37 GB. The 64-bit editor saves it as BMP and copies it; the 32-bit one, with 2 GB of
+// address space in all, may refuse either, but only with the too-large message, leaving no
+// file and the clipboard as it was. PNG and SVG need no bitmap and save at every size, 37,700
+// pixels square with a quiet zone of 100 as well. The editor carries on and closes cleanly.
+TEST(PixelgramInNotepadPlusPlus, TheLargestPicturesSaveOrAreRefusedAndTheEditorCarriesOn) {
+    const bool in64Bits = sizeof(void*) == 8;  // this test is built for its editor's width
+    const TScratchFolder folder("editor-largest");
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", std::string(2300, 'a')));
+    ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
+    HWND dialog = npp.OpenQrDialog();
+    ASSERT_NE(dialog, nullptr);
+    ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 1);  // M: 2,300 bytes need version 40
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"185x185 (177x177)"),
+              L"185x185 (177x177)");
+    TypeText(dialog, IDC_EDTSCALETOSAVE, L"100");
+    const std::wstring tooLarge = L"The picture is too large: 18500 x 18500 pixels";
+    // A file is written beside its name and appears under it only when complete.
+    const auto has = [&](const std::string& name) {
+        const std::vector<std::string> entries = folder.Entries();
+        return std::find(entries.begin(), entries.end(), name) != entries.end();
+    };
+
+    // Either the whole file or the message.
+    ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows("large.bmp")).Closed);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = npp.WaitForWindow(L"Pixelgram", true, 0);
+            return box != nullptr || has("large.bmp");
+        },
+        120000));
+    std::printf("18,500 pixels square: the BMP file %s", box != nullptr ? "refused" : "saved");
+    if (box != nullptr) {
+        EXPECT_FALSE(in64Bits) << "the 64-bit editor refused the BMP file";
+        EXPECT_NE(MessageBoxText(box).find(tooLarge), std::wstring::npos);
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitForClose(box));
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+    } else {
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"large.bmp"});
+        HANDLE file = CreateFileW(folder.Windows("large.bmp").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        LARGE_INTEGER size{};
+        GetFileSizeEx(file, &size);
+        CloseHandle(file);
+        EXPECT_EQ(size.QuadPart, 54 + 55500LL * 18500);  // 24-bit rows of 55,500 bytes
+        ASSERT_TRUE(RunShell("rm -f '" + folder.Unix("large.bmp") + "'"));
+    }
+
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();
+    CloseClipboard();
+    PostMessageW(GetDlgItem(dialog, IDC_BTNCOPY), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = npp.WaitForWindow(L"Pixelgram", true, 0);
+            return box != nullptr || IsClipboardFormatAvailable(CF_DIB);
+        },
+        120000));
+    std::printf(", the copy %s\n", box != nullptr ? "refused" : "made");
+    if (box != nullptr) {
+        EXPECT_FALSE(in64Bits) << "the 64-bit editor refused to copy";
+        EXPECT_NE(MessageBoxText(box).find(tooLarge), std::wstring::npos);
+        PressButton(box, IDOK);
+        EXPECT_TRUE(WaitForClose(box));
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    }
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    EmptyClipboard();  // the copy's memory back
+    CloseClipboard();
+
+    // Quiet zone 100: 377 modules, 37,700 pixels square, streamed into both files.
+    TypeText(dialog, IDC_EDTQUIETZONE, L"100");
+    ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"377x377 (177x177)"),
+              L"377x377 (177x177)");
+    ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows("largest.png")).Closed);
+    ASSERT_TRUE(WaitUntil([&] { return has("largest.png"); }, 120000));
+    const std::string png = ReadFileBytes(folder.Windows("largest.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(12, 12), std::string("IHDR\0\0\x93\x44\0\0\x93\x44", 12));
+    ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows("largest.svg")).Closed);
+    ASSERT_TRUE(WaitUntil([&] { return has("largest.svg"); }, 120000));
+    EXPECT_NE(ReadFileBytes(folder.Windows("largest.svg")).find("width=\"37700\" height=\"37700\""),
+              std::string::npos);
+    EXPECT_EQ(npp.WaitForWindow(L"Pixelgram", true, 0), nullptr);  // no message on the way
+
+    EXPECT_TRUE(CloseDialog(dialog));
+    const std::optional<DWORD> code = npp.Close(kExitWait);
+    ASSERT_TRUE(code) << "the editor did not exit within 5 s";
+    EXPECT_EQ(*code, 0u);
+}
+
 TEST(PixelgramInNotepadPlusPlus, AboutBoxShowsTheVersionAndOkOpensTheHomePage) {
     const TRecordedBrowser browser(hostdriver::WinePath(PIXELGRAM_URL_RECORDER));
     TEditor npp;
@@ -274,7 +371,7 @@ TEST(PixelgramInNotepadPlusPlus, AboutBoxShowsTheVersionAndOkOpensTheHomePage) {
     HWND box = WaitForMessageBox(npp, L"About Pixelgram");
     ASSERT_NE(box, nullptr);
     const std::wstring text = MessageBoxText(box);
-    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (64-bit)");
+    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (" PIXELGRAM_BITS_TEXT ")");
     EXPECT_EQ(browser.Opened(), "");
     PressButton(box, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !browser.Opened().empty(); }));
@@ -373,31 +470,58 @@ TEST(PixelgramInNotepadPlusPlus, ClosesCleanlyWhilePixelgramsWindowsAreOpen) {
     }
 }
 
+// The editor checks a plugin's machine type before it loads it: the package of the other width
+// (the x86 one in the 64-bit editor, the x64 one in the 32-bit editor) brings the editor's own
+// question, naming its width, and No keeps the file and lets the editor start without it.
+TEST(PixelgramInNotepadPlusPlus, ThePackageOfTheOtherWidthIsRefusedWithTheEditorsQuestion) {
+    if (std::getenv("PIXELGRAM_EDITOR_OTHER_WIDTH_TEMPLATE") == nullptr) {
+        const char* why = std::getenv("PIXELGRAM_EDITOR_OTHER_WIDTH_MISSING");
+        GTEST_SKIP() << (why != nullptr ? why : "no package of the other width");
+    }
+    TEditor npp({.OtherWidthPackage = true, .WaitForReady = false});
+    const std::string dll = npp.File("plugins/Pixelgram/Pixelgram.dll");
+    HWND box = WaitForMessageBox(npp, hostdriver::WinePath(dll), 60000);
+    ASSERT_NE(box, nullptr) << "no question about the plugin";
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_EQ(text.substr(0, text.find(L"\n")), L"Cannot load " PIXELGRAM_BITS_TEXT L" plugin.");
+    EXPECT_NE(text.find(L"Pixelgram.dll is not compatible with the current version of Notepad++."),
+              std::wstring::npos);
+    PressButton(box, IDNO);
+    ASSERT_TRUE(npp.WaitUntilReady()) << "the editor did not come up after the question";
+    EXPECT_EQ(npp.PixelgramCommand("&About..."), 0);  // no Pixelgram in its menu
+    EXPECT_FALSE(pixelgram::ReadFileBytes(hostdriver::WinePath(dll)).empty());
+    const std::optional<DWORD> code = npp.Close(kExitWait);
+    ASSERT_TRUE(code) << "the editor did not exit within 5 s";
+    EXPECT_EQ(*code, 0u);
+}
+
+struct TOutsideSearch {
+    RECT client;
+    std::vector<std::string> outside;
+};
+
+// A child window enumeration callback: a named function, since on 32-bit Windows it must be
+// __stdcall, which a lambda cannot become.
+BOOL CALLBACK NoteIfOutside(HWND control, LPARAM context) {
+    auto& s = *reinterpret_cast<TOutsideSearch*>(context);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    if (IsWindowVisible(control) && (rect.left < s.client.left || rect.top < s.client.top ||
+                                     rect.right > s.client.right || rect.bottom > s.client.bottom))
+        s.outside.push_back(std::to_string(GetDlgCtrlID(control)) + " at " +
+                            std::to_string(rect.left - s.client.left) + "," +
+                            std::to_string(rect.top - s.client.top) + "-" +
+                            std::to_string(rect.right - s.client.left) + "," +
+                            std::to_string(rect.bottom - s.client.top));
+    return TRUE;
+}
+
 // The visible controls of the dialog that stick out of its client area, with where they are.
 std::vector<std::string> ControlsOutside(HWND dialog) {
-    struct Search {
-        RECT client;
-        std::vector<std::string> outside;
-    } search{};
+    TOutsideSearch search{};
     GetClientRect(dialog, &search.client);
     MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&search.client), 2);
-    EnumChildWindows(
-        dialog,
-        [](HWND control, LPARAM context) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(context);
-            RECT rect{};
-            GetWindowRect(control, &rect);
-            if (IsWindowVisible(control) &&
-                (rect.left < s.client.left || rect.top < s.client.top ||
-                 rect.right > s.client.right || rect.bottom > s.client.bottom))
-                s.outside.push_back(std::to_string(GetDlgCtrlID(control)) + " at " +
-                                    std::to_string(rect.left - s.client.left) + "," +
-                                    std::to_string(rect.top - s.client.top) + "-" +
-                                    std::to_string(rect.right - s.client.left) + "," +
-                                    std::to_string(rect.bottom - s.client.top));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(dialog, NoteIfOutside, reinterpret_cast<LPARAM>(&search));
     return search.outside;
 }
 

@@ -16,9 +16,11 @@ using namespace pixelgram;
 
 namespace {
 
-const IMAGE_NT_HEADERS64* Headers(HMODULE image) {
+// The headers of an image of this program's own width (IMAGE_NT_HEADERS is the 64-bit or the
+// 32-bit record as built).
+const IMAGE_NT_HEADERS* Headers(HMODULE image) {
     const auto* base = reinterpret_cast<const BYTE*>(image);
-    return reinterpret_cast<const IMAGE_NT_HEADERS64*>(
+    return reinterpret_cast<const IMAGE_NT_HEADERS*>(
         base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
 }
 
@@ -28,6 +30,9 @@ TEST(PixelgramLibrary, ExportsTheSixEntryPointsAndImportsSystemLibrariesOnly) {
         LoadLibraryExW(PixelgramLibrary().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     ASSERT_NE(image, nullptr);
     const auto* base = reinterpret_cast<const BYTE*>(image);
+    // Built for the editor of this width: the other edition would refuse it.
+    EXPECT_EQ(Headers(image)->FileHeader.Machine,
+              sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386);
     const auto& directories = Headers(image)->OptionalHeader.DataDirectory;
     const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(
         base + directories[IMAGE_DIRECTORY_ENTRY_EXPORT].VirtualAddress);
@@ -234,7 +239,7 @@ TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
     HWND box = WaitForMessageBox(*host, L"About Pixelgram");
     ASSERT_NE(box, nullptr);
     const std::wstring text = MessageBoxText(box);
-    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (64-bit)");
+    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"Version 0.0.0.3 (" PIXELGRAM_BITS_TEXT ")");
     for (const wchar_t* part :
          {L"\r\nPixelgram, Copyright (C) 2026 The Pixelgram authors, GNU GPL "
           L"v3 or later\r\n\r\nUsing:\r\n",

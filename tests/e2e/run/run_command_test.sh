@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The run command as a user gives it, with the stand-in editor: a bare --save name is reported
-# under the extension the dialog gave it (and that file decodes), and a message box that comes
-# instead of the dialog is reported with its caption and text at once, with exit code 1.
+# The run command as a user gives it for one width (run_command_test.sh ROOT ARCH), with the
+# stand-in editor: a bare --save name is reported under the extension the dialog gave it (and
+# that file decodes), and a message box that comes instead of the dialog is reported with its
+# caption and text at once, with exit code 1. For x86 also in the real editor: --arch x86 runs
+# the 32-bit Notepad++ with the x86 package.
 set -u
-root=$1
+root=$1 arch=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-out=$("$root/scripts/run" --host stand-in --save "$work/qr" 'Hello, run' 2>&1)
+out=$("$root/scripts/run" --arch "$arch" --host stand-in --save "$work/qr" 'Hello, run' 2>&1)
 code=$?
 [ "$code" -eq 0 ] || fail "a bare --save name ended with $code: $out"
 grep -qxF "saved: $work/qr.bmp" <<<"$out" || fail "no 'saved: $work/qr.bmp' line in: $out"
@@ -19,7 +21,7 @@ grep -qxF "saved: $work/qr.bmp" <<<"$out" || fail "no 'saved: $work/qr.bmp' line
 # Only spaces selected: the plugin's message box instead of the dialog. Before, the command
 # waited 60 s for a dialog that never came.
 start=$(date +%s)
-out=$("$root/scripts/run" --host stand-in --save "$work/none.bmp" '   ' 2>&1)
+out=$("$root/scripts/run" --arch "$arch" --host stand-in --save "$work/none.bmp" '   ' 2>&1)
 code=$?
 took=$(($(date +%s) - start))
 [ "$code" -eq 1 ] || fail "a message box instead of the dialog ended with $code: $out"
@@ -28,5 +30,22 @@ grep -qF '"Pixelgram": Please, select text before using' <<<"$out" ||
 [ "$took" -lt 40 ] || fail "the message box was reported after $took s"
 [ ! -e "$work/none.bmp" ] || fail "a file was written without a dialog"
 echo "message box reported in $took s (the whole run command, build check included)"
+
+if [ "$arch" = x86 ]; then
+  . "$root/scripts/lib/notepadpp.sh"
+  if pixelgram_npp_find x86; then
+    out=$("$root/scripts/run" --arch x86 --save "$work/npp.png" 'Hello, 32 bits' 2>&1)
+    code=$?
+    [ "$code" -eq 0 ] || fail "--arch x86 in Notepad++ ended with $code: $out"
+    [ "$(zbarimg -q --raw "$work/npp.png" 2>/dev/null)" = "Hello, 32 bits" ] || fail "npp.png does not decode"
+    copy="$root/build/win32/run-notepad++"
+    i686-w64-mingw32-objdump -f "$copy/notepad++.exe" | grep -q 'file format pei-i386' ||
+      fail "the editor that ran is not the 32-bit one"
+    i686-w64-mingw32-objdump -f "$copy/plugins/Pixelgram/Pixelgram.dll" | grep -q 'file format pei-i386' ||
+      fail "the plugin that ran is not the x86 one"
+  else
+    echo "the 32-bit editor part is left out: $pixelgram_npp_missing"
+  fi
+fi
 
 [ "$failures" -eq 0 ]

@@ -38,10 +38,11 @@ TEST(Commands, SelectionLosesOnlyItsTrailingSpacesAndControlCharacters) {
 TEST(Commands, VersionTextComesFromTheFilesVersionRecord) {
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
-    // A system library has a version record; a missing file gives no text.
+    // A system library has a version record; a missing file gives no text. The width named is
+    // the plugin's own, the one it was built for.
     const std::wstring kernel = std::wstring(system) + L"\\kernel32.dll";
     const std::u16string text = ReadVersionText(std::u16string(kernel.begin(), kernel.end()));
-    EXPECT_NE(text.find(u" (64-bit)"), std::u16string::npos);
+    EXPECT_NE(text.find(u" (" PIXELGRAM_BITS_TEXT ")"), std::u16string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), u'.'), 3);
     EXPECT_EQ(ReadVersionText(u"Z:\\no\\such\\library.dll"), u"");
 }

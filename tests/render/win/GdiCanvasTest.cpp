@@ -137,6 +137,13 @@ TEST(DibBitmap, RefusedSizeKeepsTheSection) {
     EXPECT_EQ(dib.Width(), 20);
 }
 
+// Counts each record type; a named function, since on 32-bit Windows a metafile callback must
+// be __stdcall, which a lambda cannot become.
+int CALLBACK CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+    ++(*reinterpret_cast<std::map<DWORD, int>*>(data))[record->iType];
+    return 1;
+}
+
 // The record types of an enhanced metafile and how often each occurs.
 std::map<DWORD, int> RecordDrawing(const TModuleGrid& grid, TQRDrawMode mode) {
     const HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
@@ -148,13 +155,7 @@ std::map<DWORD, int> RecordDrawing(const TModuleGrid& grid, TQRDrawMode mode) {
     const std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, decltype(&DeleteEnhMetaFile)>
         metafile(CloseEnhMetaFile(recorder), DeleteEnhMetaFile);
     std::map<DWORD, int> counts;
-    EnumEnhMetaFile(
-        nullptr, metafile.get(),
-        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) -> int {
-            ++(*reinterpret_cast<std::map<DWORD, int>*>(data))[record->iType];
-            return 1;
-        },
-        &counts, nullptr);
+    EnumEnhMetaFile(nullptr, metafile.get(), CountRecord, &counts, nullptr);
     return counts;
 }
 

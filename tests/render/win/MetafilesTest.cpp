@@ -40,15 +40,16 @@ ENHMETAHEADER HeaderOf(HENHMETAFILE metafile) {
     return header;
 }
 
+// Counts each record type; a named function, since on 32-bit Windows a metafile callback must
+// be __stdcall, which a lambda cannot become.
+int CALLBACK CountRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+    ++(*reinterpret_cast<std::map<DWORD, int>*>(data))[record->iType];
+    return 1;
+}
+
 std::map<DWORD, int> RecordCounts(HENHMETAFILE metafile) {
     std::map<DWORD, int> counts;
-    EnumEnhMetaFile(
-        nullptr, metafile,
-        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) -> int {
-            ++(*reinterpret_cast<std::map<DWORD, int>*>(data))[record->iType];
-            return 1;
-        },
-        &counts, nullptr);
+    EnumEnhMetaFile(nullptr, metafile, CountRecord, &counts, nullptr);
     return counts;
 }
 

@@ -294,4 +294,69 @@ TEST_F(QROutput, PictureTooLargeToBuildWritesAndCopiesNothing) {
     EXPECT_NE(Read("qr.svg").find("width=\"37700\" height=\"37700\""), std::string::npos);
 }
 
+// Version 40 with the usual quiet zone at dot size 100: 18,500 pixels square, a 1.37 GB bitmap
+// and a 1.03 GB BMP file, within what a bitmap may hold. A 64-bit process makes both; a
+// 32-bit one has 2 GB of address space in all, so it may refuse them, but only with the
+// too-large error, nothing written, the clipboard as it was and the memory given back.
+TEST_F(QROutput, TheLargestBitmapPicturesAreMadeOrRefusedCleanly) {
+    const TTestGrid grid = TTestGrid::Random(185, 11);
+    const TQROutputOptions options{100, clWhite, clBlack, 0, qdmBitmap};
+    constexpr int32_t kSide = 18500;
+    constexpr uint64_t kRowBytes = kSide * 3;  // 55,500: a multiple of four, no padding
+    const bool in64Bits = sizeof(void*) == 8;
+
+    bool saved = false;
+    try {
+        SaveQRCodeAsBmp(Name("large.bmp"), grid, options);
+        saved = true;
+    } catch (const EPictureTooLarge& e) {
+        EXPECT_EQ(e.Message(), u"The picture is too large: 18500 x 18500 pixels");
+        EXPECT_TRUE(Empty());
+    }
+    EXPECT_TRUE(saved || !in64Bits) << "a 64-bit process refused the picture";
+    if (saved) {
+        const fs::path file = Path() / "large.bmp";
+        ASSERT_EQ(fs::file_size(file), 54 + kRowBytes * kSide);
+        std::ifstream in(file, std::ios::binary);
+        // Module centres, read where the bottom-up rows keep them.
+        for (const auto& [row, column] : {std::pair{0, 0}, {92, 93}, {184, 3}, {5, 184}}) {
+            const uint64_t x = column * 100 + 50, y = row * 100 + 50;
+            in.seekg(static_cast<std::streamoff>(54 + (kSide - 1 - y) * kRowBytes + x * 3));
+            const int blue = in.get();
+            EXPECT_EQ(blue, grid.IsDark(row, column) ? 0 : 255) << row << "," << column;
+        }
+        in.close();
+        fs::remove(file);
+    }
+
+    PutTextOnClipboard(L"kept");
+    bool copied = false;
+    try {
+        CopyQRCodeToClipboard(grid, options);
+        copied = true;
+    } catch (const EPictureTooLarge& e) {
+        EXPECT_EQ(e.Message(), u"The picture is too large: 18500 x 18500 pixels");
+    }
+    EXPECT_TRUE(copied || !in64Bits) << "a 64-bit process refused to copy the picture";
+    if (copied) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        const HANDLE data = GetClipboardData(CF_DIB);
+        ASSERT_NE(data, nullptr);
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
+        EXPECT_EQ(header->biWidth, kSide);
+        EXPECT_EQ(header->biHeight, kSide);
+        EXPECT_GE(GlobalSize(data), sizeof(BITMAPINFOHEADER) + kRowBytes * kSide);
+        GlobalUnlock(data);
+        CloseClipboard();
+    } else {
+        EXPECT_EQ(TextOnClipboard(), L"kept");
+    }
+    PutTextOnClipboard(L"");  // the copy's memory back to the system
+
+    // Whatever happened, the memory is back: the same picture a tenth the size still works.
+    const TQROutputOptions small{10, clWhite, clBlack, 0, qdmBitmap};
+    SaveQRCodeAsBmp(Name("small.bmp"), grid, small);
+    EXPECT_EQ(fs::file_size(Path() / "small.bmp"), 54 + 1850 * 3 * 1850 + 2 * 1850);
+}
+
 }  // namespace

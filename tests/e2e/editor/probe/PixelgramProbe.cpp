@@ -155,6 +155,10 @@ std::string ToolbarLines() {
 }
 
 // Carries out one request; false when the command is unknown.
+// A thread that faults at once (a named function: on 32-bit Windows a thread routine must be
+// __stdcall, which a lambda cannot become).
+DWORD WINAPI CrashingThread(void*) { return *static_cast<volatile DWORD*>(nullptr); }
+
 bool Run(const std::vector<std::wstring>& words, std::string& answer) {
     const std::wstring& command = words[0];
     auto argument = [&](size_t i) { return i < words.size() ? words[i] : std::wstring(); };
@@ -188,9 +192,7 @@ bool Run(const std::vector<std::wstring>& words, std::string& answer) {
         SendMessageW(editor.npp, NPPM_MENUCOMMAND, 0, IDM_VIEW_GOTO_ANOTHER_VIEW);
     } else if (command == L"crash") {
         // On a thread of its own: the system swallows a fault inside a window procedure.
-        HANDLE thread = CreateThread(
-            nullptr, 0, [](void*) -> DWORD { return *static_cast<volatile DWORD*>(nullptr); },
-            nullptr, 0, nullptr);
+        HANDLE thread = CreateThread(nullptr, 0, CrashingThread, nullptr, 0, nullptr);
         if (thread != nullptr) CloseHandle(thread);
     } else if (command == L"saved") {
         View(SCI_SETSAVEPOINT);
