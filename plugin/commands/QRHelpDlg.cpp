@@ -41,7 +41,7 @@ constexpr TCredit kCredits[] = {
     {u"libjpeg-turbo, linked in: this software is based in part on the work of the "
      u"Independent JPEG Group",
      u"Copyright (C) the libjpeg-turbo project, the Independent JPEG Group and others; IJG "
-     u"licence, Modified (3-clause) BSD licence, zlib licence (SIMD extensions)"},
+     u"licence, Modified (3-clause) BSD licence, zlib licence (SIMD extensions, in the x64 DLL)"},
     {u"libpng, linked in",
      u"Copyright (C) 1995-2022 The PNG Reference Library Authors (Cosmin Truta, Glenn "
      u"Randers-Pehrson and others); PNG Reference Library License version 2"},

@@ -5,10 +5,10 @@ holds Pixelgram.dll and the project's LICENSE at its root and the guide and the 
 the DLL links under doc/, one folder per linked component and nothing for what it does not link;
 the DLL carries no debug information (it is beside it in the build, still readable for crash
 addresses), stays small, links none of the C++ library's locale, stream or file system code
-and of libjpeg-turbo's SIMD kernels only those of compression, and imports nothing but Windows
-system DLLs; what made two checkouts build different bytes stays out (link times, the
-checkout's path); and the plugin-list entry names the DLL's own version and
-the zip's SHA-256."""
+and of libjpeg-turbo's SIMD kernels only those of compression (the 64-bit DLL) or none (the
+32-bit one), and imports nothing but Windows system DLLs; what made two checkouts build
+different bytes stays out (link times, the checkout's path); and the plugin-list entry names
+the DLL's own version and the zip's SHA-256."""
 import hashlib
 import json
 import os
@@ -119,11 +119,15 @@ class Package(unittest.TestCase):
 
     def test_dll_links_the_simd_kernels_of_jpeg_compression_only(self):
         # Decompression's kernels (the DLL never reads JPEG with libjpeg) and the Huffman
-        # encoder's, with its 96 KB table, stay out; the colour conversion and DCT ones are in.
+        # encoder's, with its 96 KB table, stay out; the colour conversion and DCT ones are in
+        # the 64-bit DLL. The 32-bit one has no SIMD code: its kernels would not fit in 1 MiB.
         kernels = [m for m in archive_members(LINK_MAP, "libjpeg.a") if ".asm." in m]
-        self.assertIn("jccolor-sse2.asm.obj", kernels, "libjpeg-turbo is built without SIMD")
-        self.assertIn("jfdctint-sse2.asm.obj", kernels)
         self.assertEqual([k for k in kernels if re.match(r"j(d|idct|chuff)", k)], [])
+        if ARCH == "x86":
+            self.assertEqual(kernels, [])
+        else:
+            self.assertIn("jccolor-sse2.asm.obj", kernels, "libjpeg-turbo is built without SIMD")
+            self.assertIn("jfdctint-sse2.asm.obj", kernels)
 
     def test_debug_file_beside_the_built_dll_reads_crash_addresses(self):
         link = self.dll.debug_link()
