@@ -67,19 +67,19 @@ std::u16string RandomText(std::mt19937& random, size_t length) {
     return text;
 }
 
-// A random UTF-8 text of 1 to 120 characters at a random level, drawn as the spec says.
+// A random UTF-8 text of 1 to 120 characters at a random level, drawn as the recipe says.
 struct TSymbolCase {
     std::string Expected;
     TGreyPicture Picture;
     std::string Description;  // "v7 Q 95 bytes"
 };
-TSymbolCase RandomSymbol(std::mt19937& random, TSymbolSpec spec) {
-    spec.Text = RandomText(random, 1 + random() % 120);
-    spec.Encoding = 4;
-    spec.Level = static_cast<int32_t>(random() % 4);
-    TSymbolCase c{Utf16ToUtf8(spec.Text), SymbolPicture(spec), {}};
-    const int32_t modules = c.Picture.Width / spec.ModulePixels - 2 * spec.QuietZone;
-    c.Description = "v" + std::to_string((modules - 17) / 4) + " " + "LMQH"[spec.Level] + " " +
+TSymbolCase RandomSymbol(std::mt19937& random, TSymbolRecipe recipe) {
+    recipe.Text = RandomText(random, 1 + random() % 120);
+    recipe.Encoding = 4;
+    recipe.Level = static_cast<int32_t>(random() % 4);
+    TSymbolCase c{Utf16ToUtf8(recipe.Text), SymbolPicture(recipe), {}};
+    const int32_t modules = c.Picture.Width / recipe.ModulePixels - 2 * recipe.QuietZone;
+    c.Description = "v" + std::to_string((modules - 17) / 4) + " " + "LMQH"[recipe.Level] + " " +
                     std::to_string(c.Expected.size()) + " bytes";
     return c;
 }
@@ -101,9 +101,9 @@ using TMakeDamaged = std::function<TDamaged(std::mt19937&)>;
 // A random symbol damaged by apply(picture, amount), the amount drawn from low to low + span.
 TMakeDamaged Damage(const char* unit, int low, int span,
                     std::function<TGreyPicture(const TGreyPicture&, int, std::mt19937&)> apply,
-                    TSymbolSpec spec = {}) {
+                    TSymbolRecipe recipe = {}) {
     return [=](std::mt19937& random) {
-        const TSymbolCase c = RandomSymbol(random, spec);
+        const TSymbolCase c = RandomSymbol(random, recipe);
         const int amount = low + static_cast<int>(random() % static_cast<unsigned>(span));
         return TDamaged{{c.Expected},
                         apply(c.Picture, amount, random),

@@ -12,21 +12,22 @@
 #include "PictureFile.h"
 #include "QRCodeGenerator.h"
 
-TGreyPicture SymbolPicture(const TSymbolSpec& spec) {
+TGreyPicture SymbolPicture(const TSymbolRecipe& recipe) {
     TQRCodeGenerator generator;
     RegisterEncoders(generator);
     generator.BeginUpdate();
-    generator.SetData(spec.Text);
-    generator.SetEncoding(spec.Encoding);
-    generator.SetErrorCorrectionLevel(static_cast<uint8_t>(spec.Level));
-    generator.SetQuietZone(spec.QuietZone);
+    generator.SetData(recipe.Text);
+    generator.SetEncoding(recipe.Encoding);
+    generator.SetErrorCorrectionLevel(static_cast<uint8_t>(recipe.Level));
+    generator.SetQuietZone(recipe.QuietZone);
     generator.EndUpdate(true);
-    const int32_t side = generator.Columns() * spec.ModulePixels;
+    const int32_t side = generator.Columns() * recipe.ModulePixels;
     TGreyPicture picture = BlankPicture(side, side);
     for (int32_t y = 0; y < side; ++y)
         for (int32_t x = 0; x < side; ++x) {
-            const bool dark = generator.IsDark(y / spec.ModulePixels, x / spec.ModulePixels);
-            picture.Pixels[static_cast<size_t>(y) * side + x] = dark != spec.LightOnDark ? 0 : 255;
+            const bool dark = generator.IsDark(y / recipe.ModulePixels, x / recipe.ModulePixels);
+            picture.Pixels[static_cast<size_t>(y) * side + x] =
+                dark != recipe.LightOnDark ? 0 : 255;
         }
     return picture;
 }

@@ -9,7 +9,7 @@
 
 #include "GreyPicture.h"
 
-struct TSymbolSpec {
+struct TSymbolRecipe {
     std::u16string Text;
     int32_t Encoding = 0;  // the generator's encoding number
     int32_t Level = 0;     // 0 L .. 3 H
@@ -19,7 +19,7 @@ struct TSymbolSpec {
 };
 
 // The generator with every encoding registered, as the dialog has it.
-TGreyPicture SymbolPicture(const TSymbolSpec& spec);
+TGreyPicture SymbolPicture(const TSymbolRecipe& recipe);
 
 // The picture turned by degrees about its centre onto a canvas that holds all of it, white
 // around it (bilinear).
