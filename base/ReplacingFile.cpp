@@ -123,8 +123,9 @@ namespace {
 // ("C:") at its start: what is left holds a ":" only where it names a stream.
 std::u16string_view WithoutPrefixAndDrive(std::u16string_view name) {
     if (name.rfind(u"\\\\?\\", 0) == 0 || name.rfind(u"\\\\.\\", 0) == 0) name.remove_prefix(4);
-    const bool drive = name.size() >= 2 && name[1] == u':' &&
-                       ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'));
+    const bool drive =
+        name.size() >= 2 && name[1] == u':' &&
+        ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'));
     if (drive) name.remove_prefix(2);
     return name;
 }

@@ -35,9 +35,9 @@ class TReplacingFile {
 public:
     // Raises EFileWriteError, creating nothing, for a name holding U+0000 or an unpaired
     // surrogate, for the name of a device (CON, NUL, COM1, ... with any extension), for a name
-    // with a stream part ("qr.png:x"), and for a read-only file; raises it too when the file beside the name cannot be created. First
-    // removes what earlier saves of the name left unfinished beside it, unless one still
-    // writes it.
+    // with a stream part ("qr.png:x"), and for a read-only file; raises it too when the file beside
+    // the name cannot be created. First removes what earlier saves of the name left unfinished
+    // beside it, unless one still writes it.
     explicit TReplacingFile(const std::u16string& fileName);
     ~TReplacingFile();  // removes the unfinished file unless Commit succeeded
     TReplacingFile(const TReplacingFile&) = delete;

@@ -115,9 +115,9 @@ TEST_F(ReplacingFile, NamesNoFileCanHoldAreRefusedAndWriteNothing) {
 TEST_F(ReplacingFile, DeviceNamesAreRefusedBeforeAnythingIsOpened) {
     // Any folder, any case, any extension, spaces before the dot: the system opens the device.
     // A stream of a device's name is the device too.
-    for (const char* leaf : {"com1.svg", "aux.png", "NUL.bmp", "CON", "lpt1.emf", "Com9.tar.gz",
-                             "con .txt", "prn.", "LpT5", "CONIN$", "conout$.png", "com1.png:x",
-                             "nul:"}) {
+    for (const char* leaf :
+         {"com1.svg", "aux.png", "NUL.bmp", "CON", "lpt1.emf", "Com9.tar.gz", "con .txt", "prn.",
+          "LpT5", "CONIN$", "conout$.png", "com1.png:x", "nul:"}) {
         try {
             TReplacingFile file(Name(leaf));
             ADD_FAILURE() << leaf << " was opened";
@@ -165,9 +165,8 @@ TEST_F(ReplacingFile, NamesWithAStreamPartAreRefusedBeforeAnythingIsCreated) {
 TEST_F(ReplacingFile, ASaveRemovesWhatEarlierSavesOfTheNameLeftUnlessOneStillWritesIt) {
     // What killed saves left beside qr.out and other files (also under the marker of earlier
     // versions), and one a save still writes.
-    for (const char* leaf :
-         {"qr.out.~12345678", "qr.out.~98765", "qr.out.~12x", "qr.out.~", "other.out.~5",
-          "qr.output.~7", "qr.out.part-123", "qr.out.part-12x"})
+    for (const char* leaf : {"qr.out.~12345678", "qr.out.~98765", "qr.out.~12x", "qr.out.~",
+                             "other.out.~5", "qr.output.~7", "qr.out.part-123", "qr.out.part-12x"})
         std::ofstream(Path() / leaf) << "fragment";
     TSystemFile writing;
     ASSERT_TRUE(writing.CreateNew(Name("qr.out.~55")));
@@ -178,7 +177,7 @@ TEST_F(ReplacingFile, ASaveRemovesWhatEarlierSavesOfTheNameLeftUnlessOneStillWri
     }
     std::vector<std::string> entries = Entries();
     std::sort(entries.begin(), entries.end());
-    const std::vector<std::string> kept = {"other.out.~5", "qr.out",     "qr.out.part-12x",
+    const std::vector<std::string> kept = {"other.out.~5", "qr.out",      "qr.out.part-12x",
                                            "qr.out.~",     "qr.out.~12x", "qr.out.~55",
                                            "qr.output.~7"};
     EXPECT_EQ(entries, kept);
