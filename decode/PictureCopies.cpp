@@ -52,29 +52,37 @@ TGreyPicture LocalThreshold(const TGreyPicture& picture, int32_t radius, int32_t
     const int32_t width = picture.Width, height = picture.Height;
     TGreyPicture out = Sized(width, height, 255);
     if (width == 0 || height == 0) return out;
+    // 32 bits hold every sum of a window of this size.
+    radius = std::clamp(radius, 0, 1000);
     // Column sums over the rows of the window, slid down the picture; each output row then
-    // slides a window along them. Pixels past the edges repeat the edge.
-    std::vector<uint32_t> columns(static_cast<size_t>(width), 0);
-    auto addRow = [&](int32_t y, int sign) {
+    // slides a window along them. Pixels past the edges repeat the edge: the columns are
+    // padded by radius + 1 copies of the edge columns on either side.
+    const size_t pad = static_cast<size_t>(radius) + 1;
+    std::vector<uint32_t> padded(static_cast<size_t>(width) + 2 * pad, 0);
+    uint32_t* columns = padded.data() + pad;
+    auto addRow = [&](int32_t y, bool add) {
         const uint8_t* row = Row(picture, std::clamp(y, 0, height - 1));
-        for (int32_t x = 0; x < width; ++x)
-            columns[static_cast<size_t>(x)] += static_cast<uint32_t>(sign * row[x]);
+        if (add)
+            for (int32_t x = 0; x < width; ++x) columns[x] += row[x];
+        else
+            for (int32_t x = 0; x < width; ++x) columns[x] -= row[x];
     };
-    for (int32_t y = -radius; y <= radius; ++y) addRow(y, 1);
-    const int64_t side = 2 * int64_t{radius} + 1, area = side * side;
+    for (int32_t y = -radius; y <= radius; ++y) addRow(y, true);
+    const uint32_t side = 2 * static_cast<uint32_t>(radius) + 1, area = side * side;
     for (int32_t y = 0; y < height; ++y) {
-        auto column = [&](int32_t x) { return columns[static_cast<size_t>(std::clamp(x, 0, width - 1))]; };
-        int64_t sum = 0;
-        for (int32_t x = -radius; x <= radius; ++x) sum += column(x);
+        std::fill(padded.begin(), padded.begin() + static_cast<ptrdiff_t>(pad), columns[0]);
+        std::fill(padded.end() - static_cast<ptrdiff_t>(pad), padded.end(), columns[width - 1]);
+        uint32_t sum = 0;
+        for (int32_t x = -radius; x <= radius; ++x) sum += columns[x];
         const uint8_t* in = Row(picture, y);
         uint8_t* row = Row(out, y);
         for (int32_t x = 0; x < width; ++x) {
             // dark when pixel + offset < mean, in whole numbers: (pixel + offset) * area < sum
-            if ((int64_t{in[x]} + offset) * area < sum) row[x] = 0;
-            sum += int64_t{column(x + radius + 1)} - int64_t{column(x - radius)};
+            if ((in[x] + static_cast<uint32_t>(offset)) * area < sum) row[x] = 0;
+            sum += columns[x + radius + 1] - columns[x - radius];
         }
-        addRow(y + radius + 1, 1);
-        addRow(y - radius, -1);
+        addRow(y + radius + 1, true);
+        addRow(y - radius, false);
     }
     return out;
 }
@@ -98,7 +106,7 @@ TGreyPicture Doubled(const TGreyPicture& picture) {
         return row;
     };
     for (int32_t y = 0; y < height; ++y) {
-        const std::vector<int32_t>*rows[4] = {&doubledRow(y - 2), &doubledRow(y - 1),
+        const std::vector<int32_t>* rows[4] = {&doubledRow(y - 2), &doubledRow(y - 1),
                                                &doubledRow(y), &doubledRow(y + 1)};
         const std::vector<int32_t>& below = doubledRow(y + 2);
         uint8_t* upper = Row(out, 2 * y);
@@ -118,16 +126,24 @@ TGreyPicture Doubled(const TGreyPicture& picture) {
     return out;
 }
 
-TGreyPicture Halved(const TGreyPicture& picture) {
-    const int32_t width = (picture.Width + 1) / 2, height = (picture.Height + 1) / 2;
+TGreyPicture Reduced(const TGreyPicture& picture, int32_t factor) {
+    const int32_t width = (picture.Width + factor - 1) / factor,
+                  height = (picture.Height + factor - 1) / factor;
     TGreyPicture out = Sized(width, height, 255);
+    std::vector<uint32_t> sums(static_cast<size_t>(width));
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* top = Row(picture, 2 * y);
-        const uint8_t* bottom = Row(picture, std::min(2 * y + 1, picture.Height - 1));
+        std::fill(sums.begin(), sums.end(), 0);
+        const int32_t rows = std::min(factor, picture.Height - y * factor);
+        for (int32_t r = 0; r < rows; ++r) {
+            const uint8_t* in = Row(picture, y * factor + r);
+            for (int32_t x = 0; x < picture.Width; ++x)
+                sums[static_cast<size_t>(x / factor)] += in[x];
+        }
         uint8_t* row = Row(out, y);
         for (int32_t x = 0; x < width; ++x) {
-            const int32_t left = 2 * x, right = std::min(2 * x + 1, picture.Width - 1);
-            row[x] = static_cast<uint8_t>((top[left] + top[right] + bottom[left] + bottom[right] + 2) / 4);
+            const auto count =
+                static_cast<uint32_t>(rows * std::min(factor, picture.Width - x * factor));
+            row[x] = static_cast<uint8_t>((sums[static_cast<size_t>(x)] + count / 2) / count);
         }
     }
     return out;

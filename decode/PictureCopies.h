@@ -1,6 +1,6 @@
 #pragma once
 // The working copies the reader's passes scan: a part of the picture, a local threshold, a
-// smooth enlargement, a halved and an inverted copy. Each returns a new picture; running out
+// smooth enlargement, a reduced and an inverted copy. Each returns a new picture; running out
 // of memory raises std::bad_alloc, which the reader reports with the picture's own size.
 
 #include <cstdint>
@@ -23,8 +23,8 @@ TGreyPicture LocalThreshold(const TGreyPicture& picture, int32_t radius, int32_t
 // symbol get edges that fall on whole pixels again.
 TGreyPicture Doubled(const TGreyPicture& picture);
 
-// Half the size (rounded up), each pixel the mean of the two by two it stands for.
-TGreyPicture Halved(const TGreyPicture& picture);
+// A factor times smaller (rounded up), each pixel the mean of the pixels it stands for.
+TGreyPicture Reduced(const TGreyPicture& picture, int32_t factor);
 
 // Light for dark, optionally scaled by a whole factor (nearest neighbour) and framed by a
 // light border of that many pixels.

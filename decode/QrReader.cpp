@@ -17,8 +17,7 @@ namespace {
 // picture still has one.
 constexpr int32_t kBorder = 8;
 // Pictures up to this many pixels on their longer side get the whole-picture retries (a
-// bordered, an inverted and an enlarged copy) when nothing was read; larger ones only a
-// half-size inverted copy, the others costing a full pass each for little.
+// bordered, an inverted and an enlarged copy) when nothing was read.
 constexpr int32_t kSmallSide = 640;
 constexpr int32_t kEnlargement = 3;
 // The local threshold: the window's half side, and how far below the mean a pixel is dark.
@@ -322,10 +321,10 @@ std::vector<TReadSymbol> ReadInPasses(const TGreyPicture& picture) {
              {4, kBorder, c.Area.X, c.Area.Y});
     }
 
-    // Whole-picture retries while nothing at all was read.
-    if (std::max(picture.Width, picture.Height) > kSmallSide) {
-        if (found.All.empty()) scan(Framed(Halved(picture), 1, true, 0), {0.5, 0, 0, 0});
-    } else {
+    // Whole-picture retries of a small picture while nothing at all was read. A large one
+    // gets none: each would cost a full pass, and the areas above already read its light
+    // symbols on dark and those without a quiet zone.
+    if (std::max(picture.Width, picture.Height) <= kSmallSide) {
         constexpr std::pair<int32_t, bool> kRetries[] = {
             {1, false}, {1, true}, {kEnlargement, false}, {kEnlargement, true}};
         for (const auto& [scale, inverted] : kRetries) {

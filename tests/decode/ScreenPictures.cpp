@@ -140,7 +140,8 @@ void Paste(TGreyPicture& screen, const TGreyPicture& picture, int32_t x0, int32_
     for (int32_t y = 0; y < picture.Height; ++y)
         for (int32_t x = 0; x < picture.Width; ++x)
             if (x0 + x >= 0 && y0 + y >= 0 && x0 + x < screen.Width && y0 + y < screen.Height)
-                screen.Pixels[static_cast<size_t>(y0 + y) * screen.Width + x0 + x] = picture.At(x, y);
+                screen.Pixels[static_cast<size_t>(y0 + y) * screen.Width + x0 + x] =
+                    picture.At(x, y);
 }
 
 double Between(std::mt19937& random, double low, double high) {
@@ -151,11 +152,21 @@ double Between(std::mt19937& random, double low, double high) {
 
 const char* ScreenKindName(TScreenKind kind) {
     static const char* const names[] = {
-        "scaled 125 % bilinear", "scaled 125 % bicubic", "scaled 150 % bilinear",
-        "scaled 150 % bicubic",  "anti-aliased 1.6-3.5 px", "anti-aliased 1.5 px",
-        "1 px per module",       "dark blue on yellow",  "40 % contrast",
-        "logo over 15-25 % (H)", "blur sigma 1/2 module", "light on dark",
-        "rotated",               "several symbols",      "JPEG 40-70",
+        "scaled 125 % bilinear",
+        "scaled 125 % bicubic",
+        "scaled 150 % bilinear",
+        "scaled 150 % bicubic",
+        "anti-aliased 1.6-3.5 px",
+        "anti-aliased 1.5 px",
+        "1 px per module",
+        "dark blue on yellow",
+        "40 % contrast",
+        "logo over 15-25 % (H)",
+        "blur sigma 1/2 module",
+        "light on dark",
+        "rotated",
+        "several symbols",
+        "JPEG 40-70",
     };
     return names[static_cast<int>(kind)];
 }
@@ -171,11 +182,106 @@ TGreyPicture Desktop(int32_t width, int32_t height, std::mt19937& random) {
         Fill(screen, x, y, w, h, static_cast<uint8_t>(190 + random() % 66));
         Fill(screen, x, y, w, 24, static_cast<uint8_t>(random() % 200));  // title bar
         for (int32_t line = y + 34; line < y + h - 10; line += 16)
-            for (int32_t word = x + 8; word < x + w - 50; word += 30 + static_cast<int32_t>(random() % 30))
+            for (int32_t word = x + 8; word < x + w - 50;
+                 word += 30 + static_cast<int32_t>(random() % 30))
                 Fill(screen, word, line, 12 + static_cast<int32_t>(random() % 30), 8,
                      static_cast<uint8_t>(random() % 100));
     }
     return screen;
+}
+
+TScreenSymbol ScreenSymbol(TScreenKind kind, std::mt19937& random) {
+    TScreenSymbol result;
+    result.Payload = RandomPayload(random);
+    const int32_t level = kind == TScreenKind::Logo ? 3 : static_cast<int32_t>(random() % 4);
+    const TModules modules = Encode(result.Payload, level);
+    TGreyPicture& symbol = result.Picture;
+    double module = 0;
+    switch (kind) {
+        case TScreenKind::Scaled125Bilinear:
+        case TScreenKind::Scaled125Bicubic:
+        case TScreenKind::Scaled150Bilinear:
+        case TScreenKind::Scaled150Bicubic: {
+            const double factor =
+                kind == TScreenKind::Scaled125Bilinear || kind == TScreenKind::Scaled125Bicubic
+                    ? 1.25
+                    : 1.5;
+            const bool bicubic =
+                kind == TScreenKind::Scaled125Bicubic || kind == TScreenKind::Scaled150Bicubic;
+            const int32_t crisp = 1 + static_cast<int32_t>(random() % 2);
+            symbol = Scaled(Drawn(modules, crisp, 0, 255), factor, bicubic);
+            module = crisp * factor;
+            break;
+        }
+        case TScreenKind::AntiAliased:
+            module = Between(random, 1.6, 3.5);
+            symbol = Drawn(modules, module, 0, 255);
+            break;
+        case TScreenKind::AntiAliased1_5:
+            module = 1.5;
+            symbol = Drawn(modules, module, 0, 255);
+            break;
+        case TScreenKind::OnePixel:
+            module = 1;
+            symbol = Drawn(modules, module, 0, 255);
+            break;
+        case TScreenKind::BlueOnYellow:
+            module = Between(random, 2, 3.5);
+            symbol = Drawn(modules, module, GreyOf(20, 40, 170), GreyOf(250, 235, 60));
+            break;
+        case TScreenKind::LowContrast: {
+            module = Between(random, 2, 4);
+            const auto light = static_cast<uint8_t>(200 + random() % 56);
+            symbol = Drawn(modules, module, static_cast<uint8_t>(light - 102), light);
+            break;
+        }
+        case TScreenKind::Logo: {
+            module = 3 + static_cast<double>(random() % 2);
+            symbol = Drawn(modules, module, 0, 255);
+            const double share = Between(random, 0.15, 0.25);
+            const auto side = static_cast<int32_t>(modules.Side * module * std::sqrt(share));
+            const int32_t at = (symbol.Width - side) / 2;
+            Fill(symbol, at, at, side, side, 255);
+            Fill(symbol, at + side / 4, at + side / 4, side / 2, side / 2, 40);
+            break;
+        }
+        case TScreenKind::Blurred:
+            module = 3 + static_cast<double>(random() % 3);
+            symbol = GaussianBlurred(Drawn(modules, module, 0, 255), module / 2);
+            break;
+        case TScreenKind::LightOnDark:
+            module = 2 + static_cast<double>(random() % 3);
+            symbol = Drawn(modules, module, 235, 25);
+            break;
+        case TScreenKind::Rotated:
+            module = 3;
+            symbol = ::Rotated(Drawn(modules, module, 0, 255), Between(random, 5, 355));
+            result.Turned = true;
+            break;
+        case TScreenKind::Several:
+        case TScreenKind::Jpeg:
+            module = Between(random, 2, 4);
+            symbol = Drawn(modules, module, 0, 255);
+            break;
+    }
+    result.ModulePixels = module;
+    result.Inset = kQuietZone * module;
+    result.Side = modules.Side * module;
+    result.Description = std::to_string(modules.Side) + " modules at " +
+                         std::to_string(module).substr(0, 4) + " px, level " + "LMQH"[level];
+    return result;
+}
+
+void Paste(TScreenPicture& screen, const TScreenSymbol& symbol, int32_t x, int32_t y) {
+    Paste(screen.Picture, symbol.Picture, x, y);
+    screen.Payloads.push_back(symbol.Payload);
+    if (!symbol.Turned) {
+        const double left = x + symbol.Inset, top = y + symbol.Inset, side = symbol.Side;
+        screen.Corners.push_back(
+            {left, top, left + side, top, left + side, top + side, left, top + side});
+    }
+    if (screen.Payloads.size() == 1) screen.ModulePixels = symbol.ModulePixels;
+    screen.Description += (screen.Payloads.size() > 1 ? " + " : "") + symbol.Description;
 }
 
 TScreenPicture ScreenPicture(TScreenKind kind, int32_t width, int32_t height,
@@ -187,96 +293,12 @@ TScreenPicture ScreenPicture(TScreenKind kind, int32_t width, int32_t height,
     const int32_t cell = width / count;
     const int32_t line = static_cast<int32_t>(random() % static_cast<unsigned>(height / 3));
     for (int n = 0; n < count; ++n) {
-        const std::string payload = RandomPayload(random);
-        const int32_t level =
-            kind == TScreenKind::Logo ? 3 : static_cast<int32_t>(random() % 4);
-        const TModules modules = Encode(payload, level);
-        TGreyPicture symbol;
-        double module = 0;
-        bool turned = false;
-        switch (kind) {
-            case TScreenKind::Scaled125Bilinear:
-            case TScreenKind::Scaled125Bicubic:
-            case TScreenKind::Scaled150Bilinear:
-            case TScreenKind::Scaled150Bicubic: {
-                const double factor = kind == TScreenKind::Scaled125Bilinear ||
-                                              kind == TScreenKind::Scaled125Bicubic
-                                          ? 1.25
-                                          : 1.5;
-                const bool bicubic = kind == TScreenKind::Scaled125Bicubic ||
-                                     kind == TScreenKind::Scaled150Bicubic;
-                const int32_t crisp = 1 + static_cast<int32_t>(random() % 2);
-                symbol = Scaled(Drawn(modules, crisp, 0, 255), factor, bicubic);
-                module = crisp * factor;
-                break;
-            }
-            case TScreenKind::AntiAliased:
-                module = Between(random, 1.6, 3.5);
-                symbol = Drawn(modules, module, 0, 255);
-                break;
-            case TScreenKind::AntiAliased1_5:
-                module = 1.5;
-                symbol = Drawn(modules, module, 0, 255);
-                break;
-            case TScreenKind::OnePixel:
-                module = 1;
-                symbol = Drawn(modules, module, 0, 255);
-                break;
-            case TScreenKind::BlueOnYellow:
-                module = Between(random, 2, 3.5);
-                symbol = Drawn(modules, module, GreyOf(20, 40, 170), GreyOf(250, 235, 60));
-                break;
-            case TScreenKind::LowContrast: {
-                module = Between(random, 2, 4);
-                const auto light = static_cast<uint8_t>(200 + random() % 56);
-                symbol = Drawn(modules, module, static_cast<uint8_t>(light - 102), light);
-                break;
-            }
-            case TScreenKind::Logo: {
-                module = 3 + static_cast<double>(random() % 2);
-                symbol = Drawn(modules, module, 0, 255);
-                const double share = Between(random, 0.15, 0.25);
-                const auto side = static_cast<int32_t>(modules.Side * module * std::sqrt(share));
-                const int32_t at = (symbol.Width - side) / 2;
-                Fill(symbol, at, at, side, side, 255);
-                Fill(symbol, at + side / 4, at + side / 4, side / 2, side / 2, 40);
-                break;
-            }
-            case TScreenKind::Blurred:
-                module = 3 + static_cast<double>(random() % 3);
-                symbol = GaussianBlurred(Drawn(modules, module, 0, 255), module / 2);
-                break;
-            case TScreenKind::LightOnDark:
-                module = 2 + static_cast<double>(random() % 3);
-                symbol = Drawn(modules, module, 235, 25);
-                break;
-            case TScreenKind::Rotated:
-                module = 3;
-                symbol = ::Rotated(Drawn(modules, module, 0, 255), Between(random, 5, 355));
-                turned = true;
-                break;
-            case TScreenKind::Several:
-            case TScreenKind::Jpeg:
-                module = Between(random, 2, 4);
-                symbol = Drawn(modules, module, 0, 255);
-                break;
-        }
-        const int32_t room = std::max(1, cell - symbol.Width);
+        const TScreenSymbol symbol = ScreenSymbol(kind, random);
+        const int32_t room = std::max(1, cell - symbol.Picture.Width);
         const int32_t x = n * cell + static_cast<int32_t>(random() % static_cast<unsigned>(room));
-        const int32_t y = std::min(height - symbol.Height,
-                                   line + static_cast<int32_t>(random() % 20));
-        Paste(result.Picture, symbol, x, y);
-        result.Payloads.push_back(payload);
-        if (!turned) {
-            const double left = x + kQuietZone * module, top = y + kQuietZone * module;
-            const double side = modules.Side * module;
-            result.Corners.push_back(
-                {left, top, left + side, top, left + side, top + side, left, top + side});
-        }
-        if (n == 0) result.ModulePixels = module;
-        result.Description += (n ? " + " : "") + std::to_string(modules.Side) + " modules at " +
-                              std::to_string(module).substr(0, 4) + " px, level " +
-                              "LMQH"[level];
+        const int32_t y =
+            std::min(height - symbol.Picture.Height, line + static_cast<int32_t>(random() % 20));
+        Paste(result, symbol, x, y);
     }
     if (kind == TScreenKind::Jpeg) {
         const int quality = 40 + static_cast<int>(random() % 31);
