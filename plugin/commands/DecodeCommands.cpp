@@ -3,9 +3,9 @@
 #include <commdlg.h>
 
 #include "DecodedText.h"
+#include "OwnedDialogs.h"
 #include "QrSettings.h"
 #include "ScopeExit.h"
-#include "WideText.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr UINT SCI_REPLACESEL = 2170;
 constexpr UINT SCI_GETCODEPAGE_MESSAGE = 2137;
 
 int Ask(TNppPlugin& plugin, const std::u16string& text, UINT type) {
-    return MessageBoxW(plugin.HostWindows._nppHandle, Wide(text), Wide(plugin.DisplayName), type);
+    return OwnedMessageBox(plugin.OwnerWindow(), text, plugin.DisplayName, type);
 }
 
 // The selection replaced by the bytes, as one step that one undo takes back.
@@ -106,7 +106,7 @@ void DecodeFromFile(TNppPlugin& plugin) {
     std::u16string name(32768, u'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = plugin.HostWindows._nppHandle;
+    dialog.hwndOwner = plugin.OwnerWindow();
     dialog.lpstrFilter =
         L"Pictures (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff)\0"
         L"*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.tif;*.tiff\0"
@@ -115,6 +115,7 @@ void DecodeFromFile(TNppPlugin& plugin) {
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrTitle = L"Decode QR code from file";
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    const TCentredOnOwner centred(dialog.hwndOwner);
     if (!GetOpenFileNameW(&dialog)) return;  // cancelled
     name.resize(name.find(u'\0'));
     std::vector<TFoundPicture> pictures;
