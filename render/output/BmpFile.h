@@ -15,4 +15,5 @@ void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels);
 // The symbol's picture as the same file, written row by row from its shapes, so that no
 // bitmap of it is held: byte for byte the file of its MakeQRBitmap pixels. Raises
 // EPictureTooLarge when a side does not fit 32 bits, EFileWriteError as above.
-void SaveBmpFile(const std::u16string& fileName, const TModuleGrid& grid, const TSymbolStyle& style);
+void SaveBmpFile(const std::u16string& fileName, const TModuleGrid& grid,
+                 const TSymbolStyle& style);

@@ -1,7 +1,7 @@
 #include "JpegFile.h"
 
-#include <csetjmp>
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <vector>

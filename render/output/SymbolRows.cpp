@@ -91,8 +91,8 @@ void PackEntries(const std::vector<uint8_t>& entries, int depth, uint8_t* out) {
     }
 }
 
-void ExpandEntries(const std::vector<uint8_t>& entries, const TPalette& palette,
-                   int bytesPerPixel, uint8_t* out) {
+void ExpandEntries(const std::vector<uint8_t>& entries, const TPalette& palette, int bytesPerPixel,
+                   uint8_t* out) {
     uint8_t colors[256][4] = {};
     for (size_t i = 0; i < palette.Colors.size(); ++i) {
         const TColor c = palette.Colors[i];

@@ -57,5 +57,5 @@ void PackEntries(const std::vector<uint8_t>& entries, int depth, uint8_t* out);
 
 // The current row as bytes blue, green, red (and an unused zero byte when bytesPerPixel is 4),
 // into out of entries × bytesPerPixel bytes.
-void ExpandEntries(const std::vector<uint8_t>& entries, const TPalette& palette,
-                   int bytesPerPixel, uint8_t* out);
+void ExpandEntries(const std::vector<uint8_t>& entries, const TPalette& palette, int bytesPerPixel,
+                   uint8_t* out);
