@@ -1,6 +1,7 @@
 #include "DecodedText.h"
 
 #include "CodePageText.h"
+#include "TextLines.h"
 #include "Utf8.h"
 
 namespace {
@@ -19,26 +20,7 @@ std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pi
 }
 
 std::u16string DocumentLines(const std::vector<std::u16string>& texts, int eolMode, bool convert) {
-    const std::u16string eol = eolMode == 1 ? u"\r" : eolMode == 2 ? u"\n" : u"\r\n";
-    std::u16string lines;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) lines += eol;
-        if (!convert) {
-            lines += texts[i];
-            continue;
-        }
-        // CR LF, CR and LF alike, as the editor converts a paste.
-        const std::u16string& text = texts[i];
-        for (size_t k = 0; k < text.size(); ++k) {
-            if (text[k] == u'\r' || text[k] == u'\n') {
-                if (text[k] == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n') ++k;
-                lines += eol;
-            } else {
-                lines += text[k];
-            }
-        }
-    }
-    return lines;
+    return JoinedLines(texts, eolMode == 1 ? u"\r" : eolMode == 2 ? u"\n" : u"\r\n", convert);
 }
 
 TDocumentBytes ToDocumentBytes(const std::u16string& text, LRESULT scintillaCodePage) {
