@@ -84,10 +84,18 @@ void BM_Save(benchmark::State& state) {
     for (auto _ : state) {
         TMemoryMeter meter;
         switch (format) {
-            case kBmp: SaveBmpFile(name, grid, style); break;
-            case kJpeg: SaveJpegFile(name, grid, style); break;
-            case kPng: SavePngFile(name, grid, style); break;
-            case kSvg: SaveSvgFile(name, grid, style); break;
+            case kBmp:
+                SaveBmpFile(name, grid, style);
+                break;
+            case kJpeg:
+                SaveJpegFile(name, grid, style);
+                break;
+            case kPng:
+                SavePngFile(name, grid, style);
+                break;
+            case kSvg:
+                SaveSvgFile(name, grid, style);
+                break;
         }
         peak = std::max(peak, meter.PeakGrowth());
     }
@@ -213,10 +221,10 @@ void Formats(benchmark::internal::Benchmark* b, int dotSize) {
 }
 
 BENCHMARK(BM_WriteReadyBuffer)->Arg(10)->Apply(Cases);
-BENCHMARK(BM_Save)->Apply([](auto* b) { Formats(b, 10); })->Apply(Cases);
+BENCHMARK(BM_Save)->Apply([](auto* b) { Formats(b, 10); }) -> Apply(Cases);
 BENCHMARK(BM_SaveFromWholeBitmap)->Args({10, kBmp})->Args({10, kJpeg})->Apply(Cases);
 BENCHMARK(BM_WriteReadyBuffer)->Arg(100)->Apply(Cases)->Iterations(3);
-BENCHMARK(BM_Save)->Apply([](auto* b) { Formats(b, 100); })->Apply(Cases)->Iterations(3);
+BENCHMARK(BM_Save)->Apply([](auto* b) { Formats(b, 100); }) -> Apply(Cases) -> Iterations(3);
 BENCHMARK(BM_SaveFromWholeBitmap)
     ->Args({100, kBmp})
     ->Args({100, kJpeg})
