@@ -86,7 +86,7 @@ pixelgram_wine_fresh_prefix() { # prefix, [dpi], [editor]
   local template
   template=$(pixelgram_wine_template "${2:-}" "${3:-}") || return 1
   if [ -e "$1" ]; then
-    WINEPREFIX="$1" "$pixelgram_wineserver" -k 2>/dev/null
+    WINEPREFIX="$1" "$pixelgram_wineserver" -k 2>/dev/null || true
     rm -rf "$1"
   fi
   mkdir -p "$(dirname "$1")" && cp -a "$template" "$1" || return 1
