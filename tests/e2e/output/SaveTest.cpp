@@ -433,7 +433,7 @@ TEST_F(SaveFromDialog, ASaveAfterAKilledOneRemovesTheFragmentItLeft) {
     PressSave(save);
     const auto fragment = [&] {
         const std::vector<std::string> entries = folder_.Entries();
-        return entries.size() == 1 && entries[0].rfind("big.bmp.part-", 0) == 0;
+        return entries.size() == 1 && entries[0].rfind("big.bmp.~", 0) == 0;
     };
     ASSERT_TRUE(WaitUntil(fragment));
     ASSERT_TRUE(host_->Kill());
