@@ -1,7 +1,8 @@
 # Sourced by the scripts: Wine with a prefix of the project's own.
 # pixelgram_wine_env <prefix> exports the environment. A prefix is made once per kind, as a
-# template in ${XDG_CACHE_HOME:-~/.cache}/pixelgram/wine-prefixes (making one takes about
-# 20 s), and every prefix the scripts use is a copy of one (a fifth of a second):
+# template in ${XDG_CACHE_HOME:-~/.cache}/pixelgram/wine-prefixes (the first takes about 20 s,
+# each other kind a few seconds), and every prefix the scripts use is a copy of one (a fifth
+# of a second):
 #   pixelgram_wine_prefix <prefix> [dpi] [editor]        makes <prefix> unless it exists
 #   pixelgram_wine_fresh_prefix <prefix> [dpi] [editor]  replaces <prefix> by a new copy
 # With a dpi the screen has that resolution (96 is 100 %, 144 is 150 %): one kind per
@@ -34,9 +35,9 @@ pixelgram_wine_share_dlls() { # prefix
     done
   done
 }
-# Makes a prefix of a kind from nothing. Its own text is part of the templates' names, so a
-# change here makes new templates.
-pixelgram_wine_make() { # prefix, dpi, editor
+# Makes the plain prefix from nothing. The text of these two functions is part of the
+# templates' names, so that a change in them makes new templates.
+pixelgram_wine_make() { # prefix
   pixelgram_wine_env "$1"
   "$pixelgram_wine" wineboot --init >/dev/null 2>&1
   # Wine's own Tahoma and Marlett (fonts-wine): the dialogs' font and the caption buttons.
@@ -44,26 +45,33 @@ pixelgram_wine_make() { # prefix, dpi, editor
   # Without a window manager, Wine waits 2 s for every window it hides unless its windows
   # are unmanaged.
   "$pixelgram_wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  if [ -n "$2" ]; then
-    "$pixelgram_wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-      /d "$2" /f >/dev/null 2>&1
-  fi
-  if [ -n "$3" ]; then
-    "$pixelgram_wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-      >/dev/null 2>&1
-  fi
   "$pixelgram_wineserver" -w
   pixelgram_wine_share_dlls "$1"
-  # Every program of the kind starts from here: without its 32-bit half no 32-bit one would.
+  # Every program starts from here: without its 32-bit half no 32-bit one would.
   [ -f "$1/system.reg" ] && { [ ! -x /usr/lib/wine/wine ] ||
     [ -e "$1/drive_c/windows/syswow64/kernel32.dll" ]; }
+}
+# Makes a prefix of another kind from a copy of the plain one: its screen resolution, and
+# for the editor no crash dialog.
+pixelgram_wine_make_kind() { # prefix, plain prefix, dpi, editor
+  cp -a "$2" "$1" || return 1
+  pixelgram_wine_env "$1"
+  if [ -n "$3" ]; then
+    "$pixelgram_wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+      /d "$3" /f >/dev/null 2>&1 || return 1
+  fi
+  if [ -n "$4" ]; then
+    "$pixelgram_wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >/dev/null 2>&1 || return 1
+  fi
+  "$pixelgram_wineserver" -w
 }
 # Prints the template of a kind, made the first time. It is named by what makes templates
 # differ: Wine's version, whether 32-bit Wine is there, the kind, and the recipe above.
 pixelgram_wine_template() { # dpi, editor
   local version recipe key
   version=$("$pixelgram_wine" --version 2>/dev/null | tr -cs 'A-Za-z0-9.' - | sed 's/-*$//')
-  recipe=$({ declare -f pixelgram_wine_make pixelgram_wine_share_dlls
+  recipe=$({ declare -f pixelgram_wine_make pixelgram_wine_make_kind pixelgram_wine_share_dlls
              [ -x /usr/lib/wine/wine ] && echo wow64; } | sha256sum)
   key="$version-dpi${1:-default}${2:+-$2}-${recipe:0:12}"
   local template="$pixelgram_wine_templates/$key"
@@ -74,8 +82,12 @@ pixelgram_wine_template() { # dpi, editor
       if [ ! -f "$template/system.reg" ]; then
         # Made aside and renamed: a template that exists is whole.
         rm -rf "$template.new"
-        pixelgram_wine_make "$template.new" "${1:-}" "${2:-}" || {
-          echo "could not make the Wine prefix $template" >&2; exit 1; }
+        if [ -z "${1:-}${2:-}" ]; then
+          pixelgram_wine_make "$template.new"
+        else
+          plain=$(pixelgram_wine_template "" "") &&
+            pixelgram_wine_make_kind "$template.new" "$plain" "${1:-}" "${2:-}"
+        fi || { echo "could not make the Wine prefix $template" >&2; exit 1; }
         mv "$template.new" "$template"
       fi
     ) 9>"$template.lock" >&2 || return 1
