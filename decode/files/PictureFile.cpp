@@ -16,6 +16,9 @@ TGreyPicture DecodePictureBytes(std::string_view bytes) {
 }
 
 TGreyPicture ReadPictureFile(const std::filesystem::path& path) {
+    // A folder opens as a stream on some systems, and only reading it fails.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw ENotAPicture(u"A folder, not a picture");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw ENotAPicture(u"Cannot open the file");
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
