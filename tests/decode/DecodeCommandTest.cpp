@@ -47,7 +47,8 @@ TEST_F(DecodeCommand, AFileThatIsNotAPictureGivesAMessageAndExitCode2) {
     const std::string notes = (Path() / "notes.txt").string();
     EXPECT_EQ(Run({notes, none}), 2);
     EXPECT_EQ(out.str(), none + "\t0\t\n");  // the other files are still read
-    EXPECT_NE(errors.str().find(notes + ": Not a PGM, PNG, BMP or JPEG picture"), std::string::npos)
+    EXPECT_NE(errors.str().find(notes + ": Not a picture (readable: PGM, PNG, BMP, JPEG, SVG)"),
+              std::string::npos)
         << errors.str();
     EXPECT_EQ(Run({}), 1);
     EXPECT_NE(errors.str().find("usage"), std::string::npos);
