@@ -18,21 +18,26 @@ public:
     const char* ClassName() const noexcept override { return "EFileWriteError"; }
 };
 
-// The device a file name stands for: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (the
-// system also counts COM and LPT with a superscript 1, 2 or 3), in upper case, whatever the
-// case and folder of the name, and with anything after a dot or spaces before it; empty for
-// the name of a file.
+// The device a file name stands for: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 or
+// LPT1 to LPT9 (the system also counts COM and LPT with a superscript 1, 2 or 3), in upper
+// case, whatever the case, drive and folder of the name, and with anything after a dot or a
+// colon or spaces before them; empty for the name of a file.
 std::u16string DeviceNamed(std::u16string_view name);
 // Why such a name is refused: "COM1 is the name of a device, not of a file (...)".
 std::u16string DeviceNameText(const std::u16string& device);
+// Whether the name holds a ":" after its drive, as "qr.png:x" does: on NTFS that writes a
+// hidden stream inside qr.png instead of a file.
+bool NamesAStream(std::u16string_view name);
+// Why such a name is refused.
+std::u16string StreamNameText();
 
 class TReplacingFile {
 public:
     // Raises EFileWriteError, creating nothing, for a name holding U+0000 or an unpaired
-    // surrogate, for the name of a device (CON, NUL, COM1, ... with any extension), and for a
-    // read-only file; raises it too when the file beside the name cannot be created. First
-    // removes what earlier saves of the name left unfinished beside it, unless one still
-    // writes it.
+    // surrogate, for the name of a device (CON, NUL, COM1, ... with any extension), for a name
+    // with a stream part ("qr.png:x"), and for a read-only file; raises it too when the file beside
+    // the name cannot be created. First removes what earlier saves of the name left unfinished
+    // beside it, unless one still writes it.
     explicit TReplacingFile(const std::u16string& fileName);
     ~TReplacingFile();  // removes the unfinished file unless Commit succeeded
     TReplacingFile(const TReplacingFile&) = delete;

@@ -19,3 +19,7 @@ std::u16string Number(int64_t value) {
 EPictureTooLargeToRead::EPictureTooLargeToRead(int64_t width, int64_t height)
     : Exception(u"The picture is too large to read: " + Number(width) + u" x " + Number(height) +
                 u" pixels") {}
+
+EOutOfMemoryReading::EOutOfMemoryReading(int64_t width, int64_t height)
+    : EPictureTooLargeToRead(u"Not enough memory to read the picture: " + Number(width) + u" x " +
+                             Number(height) + u" pixels") {}

@@ -33,18 +33,22 @@ void OnSymbolFound(void* context, const pixelgram_qr_symbol* found) noexcept {
         for (int c = 0; c < 4; ++c) symbol.Corners[c] = {found->corner_x[c], found->corner_y[c]};
         symbol.Version = found->version;
         symbol.ErrorCorrectionLevel = found->ecc_level;
+        symbol.PartNumber = found->part_number;
+        symbol.PartCount = found->part_count;
         result->Symbols.push_back(std::move(symbol));
     } catch (const std::exception&) {
         result->Failed = true;
     }
 }
 
-std::vector<TReadSymbol> Scan(const TGreyPicture& picture) {
+// Running out of memory raises EOutOfMemoryReading with the size of the picture read, which
+// is the caller's: a working copy's size would mean nothing to the user.
+std::vector<TReadSymbol> Scan(const TGreyPicture& picture, const TGreyPicture& original) {
     TScanResult result;
     const int status =
         pixelgram_qr_scan(picture.Pixels.data(), static_cast<unsigned>(picture.Width),
                           static_cast<unsigned>(picture.Height), OnSymbolFound, &result);
-    if (status < 0 || result.Failed) throw EPictureTooLargeToRead(picture.Width, picture.Height);
+    if (status < 0 || result.Failed) throw EOutOfMemoryReading(original.Width, original.Height);
     return std::move(result.Symbols);
 }
 
@@ -57,7 +61,7 @@ TGreyPicture Framed(const TGreyPicture& picture, int32_t scale, bool inverted) {
     try {
         copy.Pixels.assign(static_cast<size_t>(width * height), 255);
     } catch (const std::bad_alloc&) {
-        throw EPictureTooLargeToRead(width, height);
+        throw EOutOfMemoryReading(picture.Width, picture.Height);
     }
     copy.Width = static_cast<int32_t>(width);
     copy.Height = static_cast<int32_t>(height);
@@ -143,7 +147,7 @@ std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture) {
         throw EPictureTooLargeToRead(picture.Width, picture.Height);
     }
 
-    std::vector<TReadSymbol> symbols = Scan(picture);
+    std::vector<TReadSymbol> symbols = Scan(picture, picture);
     // Each retry only when everything before it found nothing: most pictures are read by the
     // first pass, and a picture without a symbol costs at most the passes below.
     constexpr std::pair<int32_t, bool> kRetries[] = {
@@ -151,7 +155,7 @@ std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture) {
     for (const auto& [scale, inverted] : kRetries) {
         if (!symbols.empty()) break;
         if (scale > 1 && std::max(picture.Width, picture.Height) > kSmallSide) break;
-        symbols = Scan(Framed(picture, scale, inverted));
+        symbols = Scan(Framed(picture, scale, inverted), picture);
         MapBack(symbols, scale);
     }
     PutInReadingOrder(symbols);

@@ -30,6 +30,10 @@ struct TReadSymbol {
     std::array<TPicturePoint, 4> Corners{};
     int32_t Version = 0;
     int32_t ErrorCorrectionLevel = 0;  // 0 L, 1 M, 2 Q, 3 H
+    // A part of a structured-append group read without the rest of it: part PartNumber (from
+    // 1) of PartCount. Both 0 for a whole message; a group read complete comes joined.
+    int32_t PartNumber = 0;
+    int32_t PartCount = 0;
 
     // All payload bytes, the segments joined.
     std::string Payload() const;

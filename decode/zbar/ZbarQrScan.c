@@ -74,9 +74,49 @@ static void append(assembly* a, int eci, const unsigned char* data, size_t lengt
     a->length += length;
 }
 
+/* Alphanumeric data of a symbol that marks FNC1: a lone '%' stands for the separator between
+   element strings (GS, 0x1D), and "%%" for a '%' itself. */
+static void append_fnc1_alphanumeric(assembly* a, int eci, const unsigned char* data,
+                                     size_t length) {
+    size_t start = 0, i;
+    static const unsigned char group_separator = 0x1D;
+    for (i = 0; i < length; ++i) {
+        if (data[i] != '%') continue;
+        append(a, eci, data + start, i - start);
+        if (i + 1 < length && data[i + 1] == '%') {
+            append(a, eci, data + i, 1);
+            ++i;
+        } else {
+            append(a, eci, &group_separator, 1);
+        }
+        start = i + 1;
+    }
+    append(a, eci, data + start, length - start);
+}
+
+static int marks_fnc1(const qr_code_data* code) {
+    int k;
+    for (k = 0; k < code->nentries; ++k)
+        if (code->entries[k].mode == QR_MODE_FNC1_1ST || code->entries[k].mode == QR_MODE_FNC1_2ND)
+            return 1;
+    return 0;
+}
+
+/* Whether the symbol holds a data segment at all. Data that starts with the terminator is
+   what a block of zero codewords gives, which error correction takes as sound: a light-on-dark
+   picture read as it is can show such a grid where there is no symbol. An encoder writes a
+   segment, if an empty one, even for no text. */
+static int holds_data(const qr_code_data* code) {
+    int k;
+    for (k = 0; k < code->nentries; ++k)
+        if (QR_MODE_HAS_DATA(code->entries[k].mode)) return 1;
+    return 0;
+}
+
 /* The data entries of one symbol, with the ECI in force carried across from the parts
    before it; returns the ECI in force at its end. */
 static int add_entries(assembly* a, const qr_code_data* code, int eci) {
+    const int fnc1 = marks_fnc1(code);
     int k;
     for (k = 0; k < code->nentries; ++k) {
         const qr_code_data_entry* entry = code->entries + k;
@@ -88,8 +128,15 @@ static int add_entries(assembly* a, const qr_code_data* code, int eci) {
                 append(a, eci >= 0 ? eci : SHIFT_JIS_ECI, entry->payload.data.buf,
                        (size_t)entry->payload.data.len);
                 break;
-            case QR_MODE_NUM:
             case QR_MODE_ALNUM:
+                if (fnc1) {
+                    append_fnc1_alphanumeric(a, eci, entry->payload.data.buf,
+                                             (size_t)entry->payload.data.len);
+                    break;
+                }
+                append(a, eci, entry->payload.data.buf, (size_t)entry->payload.data.len);
+                break;
+            case QR_MODE_NUM:
             case QR_MODE_BYTE:
                 append(a, eci, entry->payload.data.buf, (size_t)entry->payload.data.len);
                 break;
@@ -101,7 +148,7 @@ static int add_entries(assembly* a, const qr_code_data* code, int eci) {
     return eci <= 1 ? -1 : eci;
 }
 
-static void finish(scan_state* state, assembly* a, const qr_code_data* first) {
+static void finish(scan_state* state, assembly* a, const qr_code_data* first, int part_count) {
     static const int corner_of[4] = {0, 1, 3,
                                      2}; /* zbar: up-left, up-right, down-left, down-right */
     pixelgram_qr_symbol symbol;
@@ -129,15 +176,49 @@ static void finish(scan_state* state, assembly* a, const qr_code_data* first) {
     symbol.ecc_level = first->ecc_level;
     symbol.segments = segments;
     symbol.segment_count = a->segment_count;
+    symbol.part_count = part_count;
+    symbol.part_number = part_count > 0 ? first->sa_index + 1 : 0;
     state->found(state->context, &symbol);
     state->count++;
     free(segments);
+}
+
+static int same_group(const qr_code_data* a, const qr_code_data* b) {
+    return a->sa_size == b->sa_size && a->sa_parity == b->sa_parity;
+}
+
+/* Where the part of that index of the group lies in the list, among those not taken: -1 when
+   it was not read. */
+static int find_part(const qr_code_data_list* list, const unsigned char* taken,
+                     const qr_code_data* group, int index) {
+    int j;
+    for (j = 0; j < list->nqrdata; ++j) {
+        const qr_code_data* part = list->qrdata + j;
+        if (!taken[j] && part->sa_size > 0 && same_group(part, group) && part->sa_index == index &&
+            holds_data(part))
+            return j;
+    }
+    return -1;
+}
+
+static void hand_over(scan_state* state, const qr_code_data* code, int part_count,
+                      const qr_code_data* const* parts, int count) {
+    assembly a;
+    int eci = -1, k;
+    memset(&a, 0, sizeof(a));
+    for (k = 0; k < count; ++k) eci = add_entries(&a, parts[k], eci);
+    finish(state, &a, code, part_count);
+    free(a.bytes);
+    free(a.segments);
 }
 
 int qr_code_data_list_extract_text(const qr_code_data_list* list, zbar_image_scanner_t* scanner,
                                    zbar_image_t* image) {
     scan_state* state = zbar_image_get_userdata(image);
     unsigned char* taken = calloc((size_t)list->nqrdata + 1, 1);
+    /* A group has at most 16 parts. */
+    const qr_code_data* parts[16];
+    int at[16];
     int i;
     (void)scanner;
     if (!state) return 0;
@@ -147,34 +228,31 @@ int qr_code_data_list_extract_text(const qr_code_data_list* list, zbar_image_sca
     }
     for (i = 0; i < list->nqrdata; ++i) {
         const qr_code_data* code = list->qrdata + i;
-        assembly a;
-        int eci = -1;
         if (taken[i]) continue;
-        memset(&a, 0, sizeof(a));
         taken[i] = 1;
+        if (!holds_data(code)) continue;
         if (code->sa_size == 0) {
-            add_entries(&a, code, eci);
+            hand_over(state, code, 0, &code, 1);
         } else {
-            /* A structured-append group: its members read in this picture, in index order. */
-            int index, j;
-            const qr_code_data* first = NULL;
-            for (index = 0; index < code->sa_size; ++index) {
-                for (j = i; j < list->nqrdata; ++j) {
-                    const qr_code_data* part = list->qrdata + j;
-                    if ((j == i || !taken[j]) && part->sa_size == code->sa_size &&
-                        part->sa_parity == code->sa_parity && part->sa_index == index) {
-                        taken[j] = 1;
-                        if (!first) first = part;
-                        eci = add_entries(&a, part, eci);
-                        break;
-                    }
-                }
+            /* A structured-append group: joined when every part was read in this picture;
+               otherwise each part read stands alone and says which part it is. */
+            int index, found = 0;
+            taken[i] = 0;
+            for (index = 0; index < code->sa_size && index < 16; ++index) {
+                at[index] = find_part(list, taken, code, index);
+                if (at[index] >= 0) ++found;
             }
-            if (first) code = first;
+            if (found == code->sa_size) {
+                for (index = 0; index < code->sa_size; ++index) {
+                    taken[at[index]] = 1;
+                    parts[index] = list->qrdata + at[index];
+                }
+                hand_over(state, parts[0], 0, parts, code->sa_size);
+            } else {
+                taken[i] = 1;
+                hand_over(state, code, code->sa_size, &code, 1);
+            }
         }
-        finish(state, &a, code);
-        free(a.bytes);
-        free(a.segments);
     }
     free(taken);
     return state->count;
@@ -207,7 +285,8 @@ int pixelgram_qr_scan(const unsigned char* grey, unsigned width, unsigned height
        the end of some pictures) is never enabled. */
     zbar_image_set_data(image, grey, (unsigned long)width * height, NULL);
     zbar_image_set_userdata(image, &state);
-    zbar_scan_image(scanner, image);
+    /* zbar's own allocations fail with a negative result, and no symbol must pass for none. */
+    if (zbar_scan_image(scanner, image) < 0) state.out_of_memory = 1;
     zbar_image_destroy(image);
     zbar_image_scanner_destroy(scanner);
     return state.out_of_memory ? -1 : state.count;

@@ -25,6 +25,10 @@ typedef struct pixelgram_qr_symbol {
     int ecc_level; /* 0 L, 1 M, 2 Q, 3 H */
     const pixelgram_qr_segment* segments;
     size_t segment_count;
+    /* A part of a structured-append group read without the rest of it: part part_number
+       (from 1) of part_count. Both 0 for a whole message, a complete group joined included. */
+    int part_number;
+    int part_count;
 } pixelgram_qr_symbol;
 
 /* Called once per symbol found; what it points to lives only during the call. It must not
@@ -32,8 +36,8 @@ typedef struct pixelgram_qr_symbol {
 typedef void (*pixelgram_qr_found)(void* context, const pixelgram_qr_symbol* symbol);
 
 /* Scans width x height grey pixels (one byte each, row by row, 0 black) and calls found for
-   every symbol read, structured-append groups joined into one. Returns the number of symbols
-   read, or -1 when memory ran out. The pixels are only read. */
+   every symbol read, structured-append groups read whole joined into one. Returns the number of
+   symbols read, or -1 when memory ran out. The pixels are only read. */
 int pixelgram_qr_scan(const unsigned char* grey, unsigned width, unsigned height,
                       pixelgram_qr_found found, void* context);
 

@@ -114,8 +114,10 @@ TEST_F(ReplacingFile, NamesNoFileCanHoldAreRefusedAndWriteNothing) {
 
 TEST_F(ReplacingFile, DeviceNamesAreRefusedBeforeAnythingIsOpened) {
     // Any folder, any case, any extension, spaces before the dot: the system opens the device.
-    for (const char* leaf : {"com1.svg", "aux.png", "NUL.bmp", "CON", "lpt1.emf", "Com9.tar.gz",
-                             "con .txt", "prn.", "LpT5"}) {
+    // A stream of a device's name is the device too.
+    for (const char* leaf :
+         {"com1.svg", "aux.png", "NUL.bmp", "CON", "lpt1.emf", "Com9.tar.gz", "con .txt", "prn.",
+          "LpT5", "CONIN$", "conout$.png", "com1.png:x", "nul:"}) {
         try {
             TReplacingFile file(Name(leaf));
             ADD_FAILURE() << leaf << " was opened";
@@ -131,7 +133,7 @@ TEST_F(ReplacingFile, DeviceNamesAreRefusedBeforeAnythingIsOpened) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"qr.out"});
     // Names that only look like them are files.
     for (const char* leaf : {"com10.png", "console.bmp", "com.svg", "lpt0.emf", "nul-1.png",
-                             "xaux.jpg", "my.con.png"}) {
+                             "xaux.jpg", "my.con.png", "conin.png", "conout$1.bmp"}) {
         TReplacingFile file(Name(leaf));
         file.Write("x", 1);
         file.Commit();
@@ -139,13 +141,35 @@ TEST_F(ReplacingFile, DeviceNamesAreRefusedBeforeAnythingIsOpened) {
     }
 }
 
+TEST_F(ReplacingFile, NamesWithAStreamPartAreRefusedBeforeAnythingIsCreated) {
+    // On NTFS these would write a hidden stream inside qr.out instead of a file.
+    for (const char* leaf : {"qr.out:x", "qr.out:x:$DATA", "new.png:", "a:b:c"}) {
+        try {
+            TReplacingFile file(Name(leaf));
+            ADD_FAILURE() << leaf << " was opened";
+        } catch (const EFileWriteError& e) {
+            EXPECT_NE(e.Message().find(u"names a hidden stream"), std::u16string::npos) << leaf;
+        }
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"qr.out"});
+    EXPECT_EQ(Read("qr.out"), "old contents");
+    // A drive at the start is no stream.
+    EXPECT_FALSE(NamesAStream(u"C:qr.png"));
+    EXPECT_FALSE(NamesAStream(u"C:\\folder\\qr.png"));
+    EXPECT_FALSE(NamesAStream(u"\\\\?\\C:\\folder\\qr.png"));
+    EXPECT_FALSE(NamesAStream(u"\\\\server\\share\\qr.png"));
+    EXPECT_TRUE(NamesAStream(u"C:\\folder\\qr.png:x"));
+    EXPECT_TRUE(NamesAStream(u"\\\\?\\C:\\qr.png:x"));
+}
+
 TEST_F(ReplacingFile, ASaveRemovesWhatEarlierSavesOfTheNameLeftUnlessOneStillWritesIt) {
-    // What killed saves left beside qr.out and other files, and one a save still writes.
-    for (const char* leaf : {"qr.out.part-123", "qr.out.part-98765", "qr.out.part-12x",
-                             "qr.out.part-", "other.out.part-5", "qr.output.part-7"})
+    // What killed saves left beside qr.out and other files (also under the marker of earlier
+    // versions), and one a save still writes.
+    for (const char* leaf : {"qr.out.~12345678", "qr.out.~98765", "qr.out.~12x", "qr.out.~",
+                             "other.out.~5", "qr.output.~7", "qr.out.part-123", "qr.out.part-12x"})
         std::ofstream(Path() / leaf) << "fragment";
     TSystemFile writing;
-    ASSERT_TRUE(writing.CreateNew(Name("qr.out.part-55")));
+    ASSERT_TRUE(writing.CreateNew(Name("qr.out.~55")));
     {
         TReplacingFile file(Name("qr.out"));
         file.Write("new", 3);
@@ -153,9 +177,10 @@ TEST_F(ReplacingFile, ASaveRemovesWhatEarlierSavesOfTheNameLeftUnlessOneStillWri
     }
     std::vector<std::string> entries = Entries();
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries,
-              (std::vector<std::string>{"other.out.part-5", "qr.out", "qr.out.part-",
-                                        "qr.out.part-12x", "qr.out.part-55", "qr.output.part-7"}));
+    const std::vector<std::string> kept = {"other.out.~5", "qr.out",      "qr.out.part-12x",
+                                           "qr.out.~",     "qr.out.~12x", "qr.out.~55",
+                                           "qr.output.~7"};
+    EXPECT_EQ(entries, kept);
     EXPECT_EQ(Read("qr.out"), "new");
     // Once its writer is gone, the next save removes that one too.
     ASSERT_TRUE(writing.Close());
@@ -163,8 +188,62 @@ TEST_F(ReplacingFile, ASaveRemovesWhatEarlierSavesOfTheNameLeftUnlessOneStillWri
         TReplacingFile file(Name("qr.out"));
         file.Commit();
     }
-    EXPECT_TRUE(Read("qr.out.part-55").empty());
-    EXPECT_EQ(Entries().size(), 5u);
+    EXPECT_TRUE(Read("qr.out.~55").empty());
+    EXPECT_EQ(Entries().size(), kept.size() - 1);
+}
+
+// The folder's entries as the system names them (not every name has a narrow form).
+std::vector<std::u16string> WideEntries(const TTestFolder& folder) {
+    std::vector<std::u16string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().u16string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The unfinished file that a save of the name writes beside it.
+std::u16string UnfinishedFileOf(const TTestFolder& folder, const std::u16string& leaf) {
+    TReplacingFile file((folder.Path() / leaf).u16string());
+    file.Write("half", 4);
+    std::vector<std::u16string> entries = WideEntries(folder);
+    std::erase_if(entries, [&](const std::u16string& e) { return e == leaf || e == u"qr.out"; });
+    return entries.size() == 1 ? entries[0] : std::u16string();
+}
+
+TEST_F(ReplacingFile, NamesUpToTheLongestAFolderEntryTakesAreSavedAndCleanedUpAfter) {
+    // Leaves of 240 to 255 characters, and one of 254 bytes in 129 characters: where no marker
+    // fits beside the name, the unfinished file gets a short name of its own in the same
+    // folder, the same for every save of the name, so that what a killed save left is found.
+    std::vector<std::u16string> leaves;
+    for (size_t length : {240, 241, 245, 246, 250, 255})
+        leaves.push_back(std::u16string(length - 4, u'q') + u".out");
+    leaves.push_back(std::u16string(125, u'\u0434') + u".out");
+    for (const std::u16string& leaf : leaves) {
+        const std::u16string unfinished = UnfinishedFileOf(*this, leaf);
+        ASSERT_FALSE(unfinished.empty()) << leaf.size();
+        EXPECT_LE(fs::path(unfinished).u8string().size(), 255u) << leaf.size();
+        EXPECT_EQ(WideEntries(*this), std::vector<std::u16string>{u"qr.out"}) << leaf.size();
+
+        // As a killed save leaves it: the next save of the name removes it.
+        TSystemFile killed;
+        ASSERT_TRUE(killed.CreateNew((Path() / unfinished).u16string()));
+        ASSERT_TRUE(killed.Close());
+        {
+            TReplacingFile file((Path() / leaf).u16string());
+            file.Write("new", 3);
+            file.Commit();
+        }
+        std::vector<std::u16string> saved = {leaf, u"qr.out"};
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(WideEntries(*this), saved) << leaf.size();
+        std::ifstream in(Path() / leaf, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new") << leaf.size();
+        in.close();
+        fs::remove(Path() / leaf);
+    }
+    // Long names that differ in one character have unfinished files of different names.
+    EXPECT_NE(UnfinishedFileOf(*this, std::u16string(250, u'a') + u".out").substr(0, 17),
+              UnfinishedFileOf(*this, std::u16string(250, u'a') + u".ouu").substr(0, 17));
 }
 
 TEST_F(ReplacingFile, AReadOnlyFileIsRefusedAndKept) {
@@ -205,7 +284,7 @@ TEST_F(ReplacingFile, NamesLongerThanTheOldLimitOfTheSystemAreWritten) {
     fs::create_directories(folder);
     const std::u16string name = (folder / (std::string(150, 'q') + ".out")).u16string();
     ASSERT_GT(name.size(), 260u);
-    const std::u16string fragment = name + u".part-1";
+    const std::u16string fragment = name + u".~1";
     TSystemFile killed;
     ASSERT_TRUE(killed.CreateNew(fragment));
     ASSERT_TRUE(killed.Close());

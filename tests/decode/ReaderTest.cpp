@@ -8,18 +8,19 @@
 #include <iterator>
 #include <random>
 
+#include "BitArray.h"
+#include "Encoder.h"
 #include "PayloadText.h"
 #include "PictureFile.h"
+#include "QRCodeGenerator.h"
+#include "QR_URL.h"
 #include "QrReader.h"
 #include "SymbolPictures.h"
-#include "TestText.h"
 #include "Utf8.h"
 
 namespace {
 
-std::u16string TextOf(const TReadSymbol& symbol, int32_t encoding) {
-    return PayloadText(symbol.Segments, FallbackOfEncoding(encoding), TestCodePages);
-}
+std::u16string TextOf(const TReadSymbol& symbol) { return PayloadText(symbol.Segments, nullptr); }
 
 TEST(Reader, EveryEncodingReadsBackAsTheTextItWrote) {
     const struct {
@@ -41,7 +42,10 @@ TEST(Reader, EveryEncodingReadsBackAsTheTextItWrote) {
         const TGreyPicture picture = SymbolPicture({c.Text, c.Encoding, 1, 4, 3});
         const std::vector<TReadSymbol> symbols = ReadQRCodes(picture);
         ASSERT_EQ(symbols.size(), 1u) << "encoding " << c.Encoding;
-        EXPECT_EQ(Utf16ToUtf8(TextOf(symbols[0], c.Encoding)), Utf16ToUtf8(c.Text))
+        // A URL-encoded symbol holds the web address, and reads back as that address.
+        const std::u16string expected =
+            c.Encoding == 6 ? TURLEncoder::PercentEncode(c.Text) : c.Text;
+        EXPECT_EQ(Utf16ToUtf8(TextOf(symbols[0])), Utf16ToUtf8(expected))
             << "encoding " << c.Encoding;
         EXPECT_EQ(symbols[0].ErrorCorrectionLevel, 1);
     }
@@ -222,6 +226,106 @@ TEST(Reader, CornersFollowTheSymbolWhenItIsUpsideDown) {
     // The symbol's top-left corner is now at the bottom right of the picture.
     EXPECT_GT(symbols[0].Corners[0].X, symbols[0].Corners[2].X);
     EXPECT_GT(symbols[0].Corners[0].Y, symbols[0].Corners[2].Y);
+}
+
+// A light-on-dark symbol whose data holds a regular pattern: read as it is (before the inverted
+// copy), the dark picture once showed a grid whose codewords error correction took as sound
+// and that held no data at all, reported as an empty symbol in place of the real one.
+TEST(Reader, ALightOnDarkSymbolReadsAsItselfAndNoGhostBesideIt) {
+    TQRCodeGenerator generator;
+    generator.BeginUpdate();
+    generator.SetData(std::u16string(200, u'\xFF'));
+    generator.SetEncoding(3);
+    generator.SetErrorCorrectionLevel(1);
+    generator.SetQuietZone(4);
+    generator.EndUpdate(true);
+    for (const int32_t scale : {1, 3, 4}) {
+        const int32_t side = generator.Columns() * scale;
+        TGreyPicture picture = BlankPicture(side, side);
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x)
+                picture.Pixels[static_cast<size_t>(y) * side + x] =
+                    generator.IsDark(y / scale, x / scale) ? 255 : 0;
+        const std::vector<TReadSymbol> symbols = ReadQRCodes(picture);
+        ASSERT_EQ(symbols.size(), 1u) << scale << " px a module";
+        EXPECT_EQ(symbols[0].Version, 10);
+        EXPECT_EQ(symbols[0].Payload(), std::string(200, '\xFF'));
+    }
+}
+
+// Segments written by hand, for the modes the generator never writes.
+TBitArray Segment(TQRMode mode, const std::u16string& text) {
+    TBitArray bits;
+    TEncoder::AppendModeIndicator(mode, bits);
+    TEncoder::AppendCharacterCount(static_cast<int32_t>(text.size()), 2, mode, bits);
+    if (mode == TQRMode::Alphanumeric) TEncoder::AppendAlphanumericData(text, bits);
+    if (mode == TQRMode::Numeric) TEncoder::AppendNumericData(text, bits);
+    if (mode == TQRMode::Byte) TEncoder::AppendByteModeData(text, bits, 3);
+    return bits;
+}
+TBitArray Joined(TQRMode leading, const std::vector<TBitArray>& segments) {
+    TBitArray bits;
+    TEncoder::AppendModeIndicator(leading, bits);
+    for (const TBitArray& s : segments) bits.AppendBitArray(s);
+    return bits;
+}
+
+TEST(Reader, Gs1SymbolsSeparateTheirElementStringsByGroupSeparators) {
+    // FNC1 in first position: in alphanumeric data a lone % stands for GS and %% for %; byte
+    // data carries GS as it is.
+    const TBitArray gs1 =
+        Joined(TQRMode::FNC1FirstPosition, {Segment(TQRMode::Numeric, u"0104912345123459"),
+                                            Segment(TQRMode::Alphanumeric, u"10ABC%%1%17250101"),
+                                            Segment(TQRMode::Byte, u"%x\x1D")});
+    std::vector<TReadSymbol> symbols = ReadQRCodes(SymbolOfSegments(gs1, 2, 1));
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].Payload(),
+              "010491234512345910ABC%1\x1D"
+              "17250101%x\x1D");
+    // Without FNC1 a % is a %.
+    TBitArray plain = Segment(TQRMode::Alphanumeric, u"10ABC%%1%1");
+    symbols = ReadQRCodes(SymbolOfSegments(plain, 2, 1));
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].Payload(), "10ABC%%1%1");
+}
+
+// Part index of a structured-append group of count parts, its text in byte mode.
+TGreyPicture GroupPart(int32_t index, int32_t count, const std::u16string& text) {
+    TBitArray bits;
+    TEncoder::AppendModeIndicator(TQRMode::StructuredAppend, bits);
+    bits.AppendBits(static_cast<uint32_t>(index), 4);
+    bits.AppendBits(static_cast<uint32_t>(count - 1), 4);
+    bits.AppendBits(0x5A, 8);  // the parity of the whole message; any value, the same in each
+    bits.AppendBitArray(Segment(TQRMode::Byte, text));
+    return SymbolOfSegments(bits, 2, 1);
+}
+
+TEST(Reader, AStructuredAppendGroupJoinsWhenWholeAndEachPartSaysWhereItBelongsOtherwise) {
+    const TGreyPicture first = GroupPart(0, 3, u"Hello, "), second = GroupPart(1, 3, u"wide "),
+                       third = GroupPart(2, 3, u"world");
+    const int32_t side = first.Width;
+    // The parts out of order in the picture: the group is joined in index order.
+    std::vector<TReadSymbol> symbols = ReadQRCodes(
+        Composed(3 * side + 40, side + 20,
+                 {{&third, 10, 10}, {&first, side + 20, 10}, {&second, 2 * side + 30, 10}}));
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].Payload(), "Hello, wide world");
+    EXPECT_EQ(symbols[0].PartCount, 0);
+    // Two of three: each stands alone and says which part it is.
+    symbols = ReadQRCodes(
+        Composed(2 * side + 30, side + 20, {{&first, 10, 10}, {&third, side + 20, 10}}));
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(symbols[0].Payload(), "Hello, ");
+    EXPECT_EQ(symbols[0].PartNumber, 1);
+    EXPECT_EQ(symbols[0].PartCount, 3);
+    EXPECT_EQ(symbols[1].Payload(), "world");
+    EXPECT_EQ(symbols[1].PartNumber, 3);
+    EXPECT_EQ(symbols[1].PartCount, 3);
+    // A symbol outside any group is whole.
+    symbols = ReadQRCodes(SymbolPicture({u"whole", 4, 0, 4, 4}));
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].PartNumber, 0);
+    EXPECT_EQ(symbols[0].PartCount, 0);
 }
 
 TEST(Reader, PicturesWithoutSymbolsAndBadPictures) {

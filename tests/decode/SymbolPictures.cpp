@@ -8,9 +8,13 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "ByteMatrix.h"
+#include "Encoder.h"
 #include "EncoderRegistry.h"
+#include "MatrixUtil.h"
 #include "PictureFile.h"
 #include "QRCodeGenerator.h"
+#include "Version.h"
 
 TGreyPicture SymbolPicture(const TSymbolRecipe& recipe) {
     TQRCodeGenerator generator;
@@ -28,6 +32,33 @@ TGreyPicture SymbolPicture(const TSymbolRecipe& recipe) {
             const bool dark = generator.IsDark(y / recipe.ModulePixels, x / recipe.ModulePixels);
             picture.Pixels[static_cast<size_t>(y) * side + x] =
                 dark != recipe.LightOnDark ? 0 : 255;
+        }
+    return picture;
+}
+
+TGreyPicture SymbolOfSegments(const TBitArray& segments, int32_t versionNumber, int32_t level) {
+    constexpr int32_t kModule = 4, kQuietZone = 4;
+    const TVersion& version = *TVersion::LookupVersion(versionNumber);
+    TErrorCorrectionLevel ecLevel;
+    ecLevel.SetOrdinal(static_cast<uint8_t>(level));
+    const TECBlocks& blocks = version.BlocksForLevel(ecLevel);
+    const int32_t dataBytes = version.TotalCodewords() - blocks.TotalECCodewords();
+    TBitArray data;
+    data.AppendBitArray(segments);
+    TEncoder::TerminateAndPad(dataBytes, data);
+    TBitArray codewords;
+    TEncoder::InterleaveBlocks(data, version.TotalCodewords(), dataBytes, blocks.NumBlocks(),
+                               codewords);
+    TByteMatrix matrix(version.Dimension(), version.Dimension());
+    TMatrixUtil().BuildMatrix(codewords, ecLevel, versionNumber, 0, matrix);
+    const int32_t side = (version.Dimension() + 2 * kQuietZone) * kModule;
+    TGreyPicture picture = BlankPicture(side, side);
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) {
+            const int32_t column = x / kModule - kQuietZone, row = y / kModule - kQuietZone;
+            if (column >= 0 && row >= 0 && column < matrix.Width() && row < matrix.Height() &&
+                matrix.Get(column, row) == 1)
+                picture.Pixels[static_cast<size_t>(y) * side + x] = 0;
         }
     return picture;
 }

@@ -21,6 +21,12 @@ struct TSymbolRecipe {
 // The generator with every encoding registered, as the dialog has it.
 TGreyPicture SymbolPicture(const TSymbolRecipe& recipe);
 
+// A symbol whose data segments are exactly these bits, written by hand (modes the generator
+// never writes: FNC1, structured append), terminated and padded as the generator does, at 4
+// pixels a module with a quiet zone of 4.
+class TBitArray;
+TGreyPicture SymbolOfSegments(const TBitArray& segments, int32_t version, int32_t level);
+
 // The picture turned by degrees about its centre onto a canvas that holds all of it, white
 // around it (bilinear).
 TGreyPicture Rotated(const TGreyPicture& picture, double degrees);

@@ -113,13 +113,13 @@ TEST(PixelgramFilesInNotepadPlusPlus, ASaveAfterAKilledEditorRemovesTheFragmentI
         PressSave(save);
         ASSERT_TRUE(WaitUntil([&] {
             const std::vector<std::string> entries = folder.Entries();
-            return entries.size() == 1 && entries[0].rfind("big.bmp.part-", 0) == 0;
+            return entries.size() == 1 && entries[0].rfind("big.bmp.~", 0) == 0;
         }));
         ASSERT_TRUE(npp.Kill());
     }
     const std::vector<std::string> left = folder.Entries();
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].rfind("big.bmp.part-", 0), 0u);
+    EXPECT_EQ(left[0].rfind("big.bmp.~", 0), 0u);
 
     TEditor npp;
     HWND dialog = OpenOn(npp, "Killed");
