@@ -31,13 +31,13 @@ function(pixelgram_add_test target)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "PIXELGRAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# pixelgram_add_test_at_dpi(<target> <dpi>): runs a Windows test program in a Wine prefix of
-# its own whose screen has that resolution (96 dpi is 100 %, 144 dpi 150 %); the program finds
-# the resolution it expects in PIXELGRAM_DPI.
+# pixelgram_add_test_at_dpi(<target> <dpi>): runs a Windows test program in a Wine prefix made
+# for the run whose screen has that resolution (96 dpi is 100 %, 144 dpi 150 %); the program
+# finds the resolution it expects in PIXELGRAM_DPI.
 function(pixelgram_add_test_at_dpi target dpi)
   set(name ${target}_${dpi}dpi)
   add_test(NAME ${name}
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --prefix ${CMAKE_BINARY_DIR}/wine-dpi${dpi}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --fresh-prefix-in ${PIXELGRAM_WINE_RUNS}
                    --dpi ${dpi} $<TARGET_FILE:${target}>
                    --gtest_output=xml:${PIXELGRAM_TEST_RESULTS}/${name}.xml)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
@@ -45,12 +45,12 @@ function(pixelgram_add_test_at_dpi target dpi)
 endfunction()
 
 # pixelgram_add_test_on_screen(<target> <name> <dpi> <WxH>): runs a Windows test program on a
-# display of its own of that size, in a Wine prefix of that resolution; the program finds both
-# in PIXELGRAM_DPI and PIXELGRAM_SCREEN.
+# display of its own of that size, in a Wine prefix made for the run with that resolution; the
+# program finds both in PIXELGRAM_DPI and PIXELGRAM_SCREEN.
 function(pixelgram_add_test_on_screen target name dpi screen)
   set(test ${target}_${name})
   add_test(NAME ${test}
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --prefix ${CMAKE_BINARY_DIR}/wine-dpi${dpi}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --fresh-prefix-in ${PIXELGRAM_WINE_RUNS}
                    --dpi ${dpi} --screen ${screen} $<TARGET_FILE:${target}>
                    --gtest_output=xml:${PIXELGRAM_TEST_RESULTS}/${test}.xml)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT

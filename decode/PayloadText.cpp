@@ -1,5 +1,6 @@
 #include "PayloadText.h"
 
+#include "CyrillicText.h"
 #include "Utf8.h"
 
 namespace {
@@ -9,45 +10,6 @@ std::u16string Latin1Text(std::string_view bytes) {
     text.reserve(bytes.size());
     for (char b : bytes) text += static_cast<char16_t>(static_cast<uint8_t>(b));
     return text;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// The characters a URL-encoded text holds besides %XX escapes.
-bool UrlCharacter(char c) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-    return std::string_view("!#$&'()*+,-./:;=?@_~").find(c) != std::string_view::npos;
-}
-
-// The bytes a URL-encoded text stands for: what comes up to the colon of the first "://" is
-// kept as it is, after it "+" is a space and %XX a byte. No value when the text is not
-// URL-encoded that way.
-std::optional<std::string> UrlDecoded(std::string_view text) {
-    const size_t scheme = text.find("://");
-    const size_t kept = scheme == std::string_view::npos ? 0 : scheme + 1;
-    std::string bytes(text.substr(0, kept));
-    for (size_t i = kept; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            bytes += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else if (c == '+') {
-            bytes += ' ';
-        } else if (UrlCharacter(c)) {
-            bytes += c;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return bytes;
 }
 
 std::optional<std::u16string> InCodePage(uint32_t codePage, std::string_view bytes,
@@ -60,20 +22,36 @@ std::optional<std::u16string> InCodePage(uint32_t codePage, std::string_view byt
             return Utf8ToUtf16(bytes);
         case kCodePageLatin1:
             return Latin1Text(bytes);
+        case kCodePageWindows1251:
+            return Windows1251Text(bytes);
+        case kCodePageKoi8R:
+            return Koi8RText(bytes);
         default:
             return decodeCodePage ? decodeCodePage(codePage, bytes) : std::nullopt;
     }
 }
 
-std::u16string WithoutDesignation(std::string_view bytes, TTextFallback fallback,
-                                  TCodePageDecoder decodeCodePage) {
-    if (fallback == TTextFallback::UrlEncoded && IsValidUtf8(bytes)) {
-        const std::optional<std::string> decoded = UrlDecoded(bytes);
-        if (decoded && IsValidUtf8(*decoded)) return Utf8ToUtf16(*decoded);
+// The character set a Russian payment record names after its "ST0001" header, 0 for none.
+uint32_t PaymentRecordCodePage(std::string_view bytes) {
+    constexpr std::string_view kHeader = "ST0001";
+    if (bytes.size() <= kHeader.size() || bytes.substr(0, kHeader.size()) != kHeader) return 0;
+    switch (bytes[kHeader.size()]) {
+        case '1':
+            return kCodePageWindows1251;
+        case '2':
+            return kCodePageUtf8;
+        case '3':
+            return kCodePageKoi8R;
+        default:
+            return 0;
     }
+}
+
+std::u16string WithoutDesignation(std::string_view bytes, TCodePageDecoder decodeCodePage) {
     if (IsValidUtf8(bytes)) return Utf8ToUtf16(bytes);
-    if (fallback == TTextFallback::Windows1251) {
-        if (auto text = InCodePage(kCodePageWindows1251, bytes, decodeCodePage)) return *text;
+    if (auto text = InCodePage(PaymentRecordCodePage(bytes), bytes, decodeCodePage)) return *text;
+    if (ReadsAsCyrillicWords(bytes)) {
+        if (auto text = Windows1251Text(bytes)) return *text;
     }
     return Latin1Text(bytes);
 }
@@ -150,14 +128,14 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::u16string PayloadText(const std::vector<TPayloadSegment>& segments, TTextFallback fallback,
+std::u16string PayloadText(const std::vector<TPayloadSegment>& segments,
                            TCodePageDecoder decodeCodePage) {
     std::u16string text;
     for (const TPayloadSegment& segment : segments) {
         std::optional<std::u16string> part;
         if (segment.Eci >= 0)
             part = InCodePage(CodePageOfEci(segment.Eci), segment.Bytes, decodeCodePage);
-        text += part ? *part : WithoutDesignation(segment.Bytes, fallback, decodeCodePage);
+        text += part ? *part : WithoutDesignation(segment.Bytes, decodeCodePage);
     }
     if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);
     return text;

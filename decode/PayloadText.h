@@ -1,12 +1,13 @@
 #pragma once
-// The one rule that turns the bytes read from a symbol into text:
+// The one rule that turns the bytes read from a symbol into text, from those bytes alone (the
+// same picture gives the same text whatever the QR dialog shows or showed):
 // 1. an ECI names the character set (UTF-8, ISO-8859-x, Windows-125x, Shift JIS, ...);
-// 2. otherwise, when the last encoding chosen for writing was URL encoding and the bytes are
-//    URL-encoded, they are decoded back (that text is ASCII, so this comes before step 3);
-// 3. otherwise valid UTF-8 is UTF-8 (a leading byte-order mark dropped);
-// 4. otherwise the 8-bit code page last chosen for writing (Windows-1251);
+// 2. otherwise valid UTF-8 is UTF-8 (a leading byte-order mark dropped);
+// 3. otherwise a Russian payment record ("ST0001" and its character set digit: 1 Windows-1251,
+//    2 UTF-8, 3 KOI8-R) is read in the character set it names;
+// 4. otherwise bytes that read as Cyrillic words in Windows-1251 are Windows-1251;
 // 5. otherwise ISO-8859-1, the default the QR code standard gives.
-// So every text the generator writes, in any of its encodings, reads back as the same text.
+// A URL-encoded symbol carries a web address: it reads back as that address, escapes and all.
 
 #include <cstdint>
 #include <optional>
@@ -16,18 +17,15 @@
 
 #include "QrReader.h"
 
-// What step 2 and 4 fall back to: the last encoding chosen for writing, as far as it matters
-// for reading.
-enum class TTextFallback { Latin1, Windows1251, UrlEncoded };
-
 // Code pages by their Windows numbers.
 constexpr uint32_t kCodePageUtf8 = 65001;
 constexpr uint32_t kCodePageLatin1 = 28591;
 constexpr uint32_t kCodePageWindows1251 = 1251;
+constexpr uint32_t kCodePageKoi8R = 20866;
 
-// Turns bytes of a code page other than UTF-8 and ISO-8859-1 into text; no value when the
-// code page is unknown or the bytes are not valid in it. The platform supplies it; null for
-// none.
+// Turns bytes of a code page other than UTF-8, ISO-8859-1, Windows-1251 and KOI8-R into text; no
+// value when the code page is unknown or the bytes are not valid in it. The platform supplies it;
+// null for none.
 using TCodePageDecoder = std::optional<std::u16string> (*)(uint32_t codePage,
                                                            std::string_view bytes);
 
@@ -38,5 +36,5 @@ uint32_t CodePageOfEci(int32_t eci);
 bool IsValidUtf8(std::string_view bytes);
 
 // The text of a symbol's payload.
-std::u16string PayloadText(const std::vector<TPayloadSegment>& segments, TTextFallback fallback,
+std::u16string PayloadText(const std::vector<TPayloadSegment>& segments,
                            TCodePageDecoder decodeCodePage);

@@ -6,6 +6,7 @@
 #include "DrawQRCode.h"
 #include "EncoderRegistry.h"
 #include "GdiCanvas.h"
+#include "LeftOutWarning.h"
 #include "NppPlugin.h"
 #include "PixelLayout.h"
 #include "PreviewDrawing.h"
@@ -352,6 +353,8 @@ void TQrForm::UpdateWarning() {
     auto add = [&warning](const std::u16string& line) {
         if (!line.empty()) warning += (warning.empty() ? u"" : u"\r\n") + line;
     };
+    if (generator_)
+        add(LeftOutWarning(generator_->Encoding(), generator_->Data(), generator_->EncodedText()));
     // Judged on the preview's whole area: the lines below take from it only when it is reduced.
     if (generator_ &&
         PreviewScale(RectOf(previewArea_), generator_->Rows(), generator_->Columns(),

@@ -36,7 +36,5 @@ bool SymbolReadsBack(const TQRCodeGenerator& generator, const TQrChoices& choice
         reinterpret_cast<const uint8_t*>(bitmap.Pixels()), side, side, bitmap.Stride(), false));
     if (symbols.size() != 1) return false;
     // The encoded text of URL encoding is the percent-encoded one: compared as it stands.
-    const TTextFallback fallback =
-        choices.Encoding == qeWin1251 ? TTextFallback::Windows1251 : TTextFallback::Latin1;
-    return PayloadText(symbols[0].Segments, fallback, DecodeCodePage) == generator.EncodedText();
+    return PayloadText(symbols[0].Segments, DecodeCodePage) == generator.EncodedText();
 }

@@ -22,11 +22,8 @@ void CheckSymbols(const TGreyPicture& picture, const std::vector<TReadSymbol>& s
             FUZZ_CHECK(p.X >= -picture.Width && p.X <= 2 * picture.Width);
             FUZZ_CHECK(p.Y >= -picture.Height && p.Y <= 2 * picture.Height);
         }
-        for (TTextFallback fallback :
-             {TTextFallback::Latin1, TTextFallback::Windows1251, TTextFallback::UrlEncoded}) {
-            const std::u16string text = PayloadText(s.Segments, fallback, nullptr);
-            FUZZ_CHECK(text.size() <= s.Payload().size());
-        }
+        const std::u16string text = PayloadText(s.Segments, nullptr);
+        FUZZ_CHECK(text.size() <= s.Payload().size());
     }
 }
 

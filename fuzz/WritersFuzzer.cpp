@@ -1,9 +1,10 @@
 // Writes under a name that may hold any character but the path separator (U+0000 and lone
 // surrogates included), in a folder of its own: any small picture, stored top-down or
-// bottom-up, as BMP and JPEG, and any symbol grid and style as PNG and SVG. A save either
-// leaves exactly the named file, which reads back as the picture (for PNG and SVG: as
-// MakeQRBitmap draws the same symbol), or raises the writers' error and leaves nothing
-// behind; a second save of the same name replaces the file.
+// bottom-up, as BMP and JPEG, and any symbol grid and style as PNG, SVG, BMP and JPEG. A save
+// either leaves exactly the named file, which reads back as the picture (for the symbol: as
+// MakeQRBitmap draws it; its BMP and JPEG files are byte for byte those of MakeQRBitmap's
+// pixels), or raises the writers' error and leaves nothing behind; a second save of the same
+// name replaces the file.
 
 #include <stdlib.h>
 
@@ -316,6 +317,33 @@ void CheckSvg(const std::vector<uint8_t>& file, const TSymbolPicture& symbol) {
             FUZZ_CHECK(drawn.Pixel(x, y) == symbol.Expected.Pixel(x, y));
 }
 
+// The pixels MakeQRBitmap drew, as the BMP and JPEG writers over plain pixels take them.
+TPixelView ExpectedView(const TSymbolPicture& symbol) {
+    return {symbol.Expected.Width(), symbol.Expected.Height(),
+            reinterpret_cast<const uint8_t*>(symbol.Expected.Pixels()), symbol.Expected.Stride()};
+}
+
+// The bytes the writer over plain pixels makes of the symbol's bitmap, written in a folder of
+// their own; empty when it refuses them.
+template <typename Write>
+std::vector<uint8_t> ReferenceFile(Write write) {
+    static const fs::path folder = [] {
+        std::string name = (fs::temp_directory_path() / "pixelgram-fuzz-ref-XXXXXX").string();
+        FUZZ_CHECK(mkdtemp(name.data()) != nullptr);
+        std::atexit([] { fs::remove_all(folder); });
+        return fs::path(name);
+    }();
+    const fs::path file = folder / "reference";
+    try {
+        write(file.u16string());
+    } catch (const EFileWriteError&) {
+        return {};
+    }
+    std::vector<uint8_t> bytes = ReadFile(file);
+    fs::remove(file);
+    return bytes;
+}
+
 // Saves twice; returns whether the file was written.
 template <typename Write, typename Check>
 bool SaveTwice(const std::u16string& name, Write write, Check check) {
@@ -334,7 +362,7 @@ bool SaveTwice(const std::u16string& name, Write write, Check check) {
 }
 
 bool Save(FuzzedDataProvider& in, const std::u16string& name) {
-    const int format = in.ConsumeIntegralInRange<int>(0, 3);
+    const int format = in.ConsumeIntegralInRange<int>(0, 5);
     if (format < 2) {
         TPicture picture(in);
         const TPixelView view = picture.View();
@@ -351,6 +379,20 @@ bool Save(FuzzedDataProvider& in, const std::u16string& name) {
         return SaveTwice(
             name, [&] { SavePngFile(name, symbol.Grid, symbol.Style); },
             [&](const std::vector<uint8_t>& file) { CheckPng(file, symbol); });
+    if (format == 4) {
+        const std::vector<uint8_t> expected = ReferenceFile(
+            [&](const std::u16string& file) { SaveBmpFile(file, ExpectedView(symbol)); });
+        return SaveTwice(
+            name, [&] { SaveBmpFile(name, symbol.Grid, symbol.Style); },
+            [&](const std::vector<uint8_t>& file) { FUZZ_CHECK(file == expected); });
+    }
+    if (format == 5) {
+        const std::vector<uint8_t> expected = ReferenceFile(
+            [&](const std::u16string& file) { SaveJpegFile(file, ExpectedView(symbol)); });
+        return SaveTwice(
+            name, [&] { SaveJpegFile(name, symbol.Grid, symbol.Style); },
+            [&](const std::vector<uint8_t>& file) { FUZZ_CHECK(file == expected); });
+    }
     return SaveTwice(
         name, [&] { SaveSvgFile(name, symbol.Grid, symbol.Style); },
         [&](const std::vector<uint8_t>& file) { CheckSvg(file, symbol); });

@@ -1,5 +1,5 @@
-// pixelgram-decode FILE...: the QR symbols in picture files (PGM, PNG, BMP, JPEG), one line
-// per file (see DecodeCommand.h).
+// pixelgram-decode: the QR symbols in picture files (see DecodeCommand.h). The arguments are
+// the system's bytes, UTF-8 on the systems this builds for.
 #include <iostream>
 
 #include "DecodeCommand.h"

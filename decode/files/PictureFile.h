@@ -1,7 +1,7 @@
 #pragma once
-// Picture files as grey pictures for the reader: PGM (binary and plain), PNG, BMP and JPEG,
-// told apart by their first bytes, not by their names. Colours become grey as the eye sees
-// brightness; transparent pixels count as lying on white.
+// Picture files as grey pictures for the reader: PGM (binary and plain), PNG, BMP, JPEG and
+// SVG (SvgPicture.h), told apart by their first bytes, not by their names. Colours become grey as
+// the eye sees brightness; transparent pixels count as lying on white.
 
 #include <filesystem>
 #include <string_view>

@@ -3,9 +3,8 @@
 #include <commdlg.h>
 
 #include "DecodedText.h"
-#include "QrSettings.h"
-#include "ScopeExit.h"
-#include "WideText.h"
+#include "OwnedDialogs.h"
+#include "PasteInsertion.h"
 
 namespace {
 
@@ -13,31 +12,19 @@ namespace {
 constexpr UINT NPPM_MENUCOMMAND = WM_USER + 1000 + 48;
 constexpr LPARAM IDM_FILE_NEW = 41001;
 constexpr LPARAM IDM_FORMAT_AS_UTF_8 = 45008;
-constexpr UINT SCI_ADDTEXT = 2001;
 constexpr UINT SCI_GETEOLMODE = 2030;
-constexpr UINT SCI_BEGINUNDOACTION = 2078;
-constexpr UINT SCI_ENDUNDOACTION = 2079;
-constexpr UINT SCI_REPLACESEL = 2170;
 constexpr UINT SCI_GETCODEPAGE_MESSAGE = 2137;
+constexpr UINT SCI_GETPASTECONVERTENDINGS = 2468;
 
 int Ask(TNppPlugin& plugin, const std::u16string& text, UINT type) {
-    return MessageBoxW(plugin.HostWindows._nppHandle, Wide(text), Wide(plugin.DisplayName), type);
-}
-
-// The selection replaced by the bytes, as one step that one undo takes back.
-void ReplaceSelection(TNppPlugin& plugin, HWND editor, const std::string& bytes) {
-    plugin.SendEditorMessage(editor, SCI_BEGINUNDOACTION, 0, 0);
-    const TScopeExit ended([&] { plugin.SendEditorMessage(editor, SCI_ENDUNDOACTION, 0, 0); });
-    plugin.SendEditorMessage(editor, SCI_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
-    // With its length, so that a NUL read from a symbol stays in the text.
-    plugin.SendEditorMessage(editor, SCI_ADDTEXT, bytes.size(),
-                             reinterpret_cast<LPARAM>(bytes.data()));
+    return OwnedMessageBox(plugin.OwnerWindow(), text, plugin.DisplayName, type);
 }
 
 void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
     HWND editor = plugin.GetCurrentEditor();
     const int eolMode = static_cast<int>(plugin.SendEditorMessage(editor, SCI_GETEOLMODE, 0, 0));
-    const std::u16string text = JoinLines(texts, eolMode);
+    const bool convert = plugin.SendEditorMessage(editor, SCI_GETPASTECONVERTENDINGS, 0, 0) != 0;
+    const std::u16string text = DocumentLines(texts, eolMode, convert);
     const TDocumentBytes stored =
         ToDocumentBytes(text, plugin.SendEditorMessage(editor, SCI_GETCODEPAGE_MESSAGE, 0, 0));
     if (!stored.Lossless) {
@@ -53,20 +40,18 @@ void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
             plugin.SendHostMessage(NPPM_MENUCOMMAND, 0, IDM_FILE_NEW);
             plugin.SendHostMessage(NPPM_MENUCOMMAND, 0, IDM_FORMAT_AS_UTF_8);
             editor = plugin.GetCurrentEditor();
-            ReplaceSelection(plugin, editor, ToDocumentBytes(text, 65001).Bytes);
+            InsertAsPaste(plugin, editor, ToDocumentBytes(text, 65001).Bytes);
             return;
         }
     }
-    ReplaceSelection(plugin, editor, stored.Bytes);
+    InsertAsPaste(plugin, editor, stored.Bytes);
 }
 
 // Reads the pictures and inserts what they hold; says where it looked when they hold nothing.
 void InsertWhatIsRead(TNppPlugin& plugin, const std::vector<TFoundPicture>& pictures,
                       const std::u16string& nothingThere,
                       const std::vector<std::u16string>& skipped) {
-    const TQrChoices settings = ReadQrSettings(QrSettingsFile(plugin.GetPluginsConfigDir()));
-    const std::vector<std::u16string> texts =
-        ReadSymbolTexts(pictures, FallbackForEncoding(settings.Encoding));
+    const std::vector<std::u16string> texts = ReadSymbolTexts(pictures);
     if (!texts.empty()) {
         InsertTexts(plugin, texts);
         return;
@@ -106,18 +91,19 @@ void DecodeFromFile(TNppPlugin& plugin) {
     std::u16string name(32768, u'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = plugin.HostWindows._nppHandle;
+    dialog.hwndOwner = plugin.OwnerWindow();
     dialog.lpstrFilter =
-        L"Pictures (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff)\0"
-        L"*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.tif;*.tiff\0"
+        L"Pictures (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.emf;*.wmf;*.svg)\0"
+        L"*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.tif;*.tiff;*.emf;*.wmf;*.svg\0"
         L"All files (*.*)\0*.*\0";
     dialog.lpstrFile = reinterpret_cast<wchar_t*>(name.data());
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrTitle = L"Decode QR code from file";
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    const TCentredOnOwner centred(dialog.hwndOwner);
     if (!GetOpenFileNameW(&dialog)) return;  // cancelled
     name.resize(name.find(u'\0'));
     std::vector<TFoundPicture> pictures;
-    pictures.push_back({name, ReadPictureFileWithWic(name)});
+    pictures.push_back({name, ReadPictureFromFile(name)});
     InsertWhatIsRead(plugin, pictures, {}, {});
 }

@@ -1,7 +1,7 @@
 #include "DecodedText.h"
 
 #include "CodePageText.h"
-#include "Encoding.h"
+#include "TextLines.h"
 #include "Utf8.h"
 
 namespace {
@@ -10,43 +10,40 @@ constexpr LRESULT kScintillaUtf8 = 65001;
 
 }  // namespace
 
-TTextFallback FallbackForEncoding(int encoding) {
-    switch (encoding) {
-        case qeURL:
-            return TTextFallback::UrlEncoded;
-        case qeWin1251:
-            return TTextFallback::Windows1251;
-        default:
-            return TTextFallback::Latin1;
-    }
-}
-
-std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pictures,
-                                            TTextFallback fallback) {
+std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pictures) {
     std::vector<std::u16string> texts;
     for (const TFoundPicture& picture : pictures) {
         for (const TReadSymbol& symbol : ReadQRCodes(picture.Picture))
-            texts.push_back(PayloadText(symbol.Segments, fallback, DecodeCodePage));
+            texts.push_back(PayloadText(symbol.Segments, DecodeCodePage));
     }
     return texts;
 }
 
-std::u16string JoinLines(const std::vector<std::u16string>& texts, int eolMode) {
-    const std::u16string eol = eolMode == 1 ? u"\r" : eolMode == 2 ? u"\n" : u"\r\n";
-    std::u16string joined;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) joined += eol;
-        joined += texts[i];
-    }
-    return joined;
+std::u16string DocumentLines(const std::vector<std::u16string>& texts, int eolMode, bool convert) {
+    return JoinedLines(texts, eolMode == 1 ? u"\r" : eolMode == 2 ? u"\n" : u"\r\n", convert);
 }
 
 TDocumentBytes ToDocumentBytes(const std::u16string& text, LRESULT scintillaCodePage) {
     // A system whose ANSI code page is UTF-8 stores every character.
     if (scintillaCodePage == kScintillaUtf8 || GetACP() == CP_UTF8 || text.empty())
         return {Utf16ToUtf8(text), true};
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const auto length = static_cast<int>(text.size());
+    // No ANSI code page holds a character beyond U+FFFF: one "?" for its two code units.
+    std::u16string held;
+    held.reserve(text.size());
+    bool lost = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            ++i;
+            held += u'?';
+            lost = true;
+        } else {
+            held += c;
+        }
+    }
+    const auto* wide = reinterpret_cast<const wchar_t*>(held.data());
+    const auto length = static_cast<int>(held.size());
     BOOL replaced = FALSE;
     const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0,
                                          nullptr, &replaced);
@@ -54,5 +51,5 @@ TDocumentBytes ToDocumentBytes(const std::u16string& text, LRESULT scintillaCode
     if (size > 0)
         WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, bytes.data(), size, nullptr,
                             &replaced);
-    return {bytes, size > 0 && !replaced};
+    return {bytes, size > 0 && !replaced && !lost};
 }

@@ -5,9 +5,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "ReplacingFile.h"
+#include "SymbolRows.h"
 
 namespace {
 
@@ -47,12 +49,13 @@ void PackRow(const uint8_t* src, uint8_t* dst, int32_t width) {
     }
 }
 
-}  // namespace
-
-void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels) {
-    const uint64_t rowBytes = (static_cast<uint64_t>(pixels.Width) * 3 + 3) & ~uint64_t{3};
-    const uint64_t imageBytes = rowBytes * static_cast<uint64_t>(pixels.Height);
-    if (pixels.Width <= 0 || pixels.Height <= 0 || kHeadersSize + imageBytes > 0xFFFFFFFFu) {
+// The headers, then the rows from the bottom one up; fillRow(y, out) writes the width × 3 bytes
+// of row y (counted from the top), blue, green, red. The rows' padding stays zero.
+void WriteBmp(const std::u16string& fileName, int32_t width, int32_t height,
+              const std::function<void(int32_t, uint8_t*)>& fillRow) {
+    const uint64_t rowBytes = (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
+    const uint64_t imageBytes = rowBytes * static_cast<uint64_t>(height);
+    if (width <= 0 || height <= 0 || kHeadersSize + imageBytes > 0xFFFFFFFFu) {
         throw EFileWriteError(u"The picture is too large for a BMP file \"" + fileName +
                               u"\" (a BMP file holds at most 4 GiB).");
     }
@@ -63,11 +66,11 @@ void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels) {
     Put(header, 2, static_cast<uint32_t>(kHeadersSize + imageBytes), 4);
     Put(header, 10, kHeadersSize, 4);  // offset of the pixels
     Put(header, 14, 40, 4);            // BITMAPINFOHEADER
-    Put(header, 18, static_cast<uint32_t>(pixels.Width), 4);
-    Put(header, 22, static_cast<uint32_t>(pixels.Height), 4);  // positive: bottom-up
-    Put(header, 26, 1, 2);                                     // planes
-    Put(header, 28, 24, 2);                                    // bits per pixel
-    Put(header, 30, 0, 4);                                     // BI_RGB
+    Put(header, 18, static_cast<uint32_t>(width), 4);
+    Put(header, 22, static_cast<uint32_t>(height), 4);  // positive: bottom-up
+    Put(header, 26, 1, 2);                              // planes
+    Put(header, 28, 24, 2);                             // bits per pixel
+    Put(header, 30, 0, 4);                              // BI_RGB
     Put(header, 34, static_cast<uint32_t>(imageBytes), 4);
     Put(header, 38, 3780, 4);  // 96 dpi in pixels per metre
     Put(header, 42, 3780, 4);
@@ -77,13 +80,33 @@ void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels) {
 
     const size_t rowsPerBatch = std::max<size_t>(1, kBatchBytes / rowBytes);
     std::vector<uint8_t> batch(rowsPerBatch * rowBytes, 0);
-    int32_t y = pixels.Height - 1;  // BMP rows run from the bottom up
+    int32_t y = height - 1;  // BMP rows run from the bottom up
     while (y >= 0) {
         size_t filled = 0;
-        for (; filled < rowsPerBatch && y >= 0; ++filled, --y) {
-            PackRow(pixels.Row(y), batch.data() + filled * rowBytes, pixels.Width);
-        }
+        for (; filled < rowsPerBatch && y >= 0; ++filled, --y)
+            fillRow(y, batch.data() + filled * rowBytes);
         file.Write(batch.data(), filled * rowBytes);
     }
     file.Commit();
+}
+
+}  // namespace
+
+void SaveBmpFile(const std::u16string& fileName, const TPixelView& pixels) {
+    WriteBmp(fileName, pixels.Width, pixels.Height,
+             [&](int32_t y, uint8_t* out) { PackRow(pixels.Row(y), out, pixels.Width); });
+}
+
+void SaveBmpFile(const std::u16string& fileName, const TModuleGrid& grid,
+                 const TSymbolStyle& style) {
+    // Drawn upside down, the rows come in the order the file stores them.
+    const TSymbolShapes picture = UpsideDown(DrawSymbolShapes(grid, style));
+    const TPalette palette = PaletteOf(picture, u"Cannot write the BMP file \"" + fileName + u"\"");
+    TSymbolRows rows(picture, palette);
+    std::vector<uint8_t> row(static_cast<size_t>(std::max(picture.Width, 0)) * 3);
+    WriteBmp(fileName, picture.Width, picture.Height, [&](int32_t y, uint8_t* out) {
+        if (rows.MoveTo(picture.Height - 1 - y))
+            ExpandEntries(rows.Entries(), palette, 3, row.data());
+        std::memcpy(out, row.data(), row.size());
+    });
 }

@@ -1,10 +1,13 @@
 #include "JpegFile.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "ReplacingFile.h"
+#include "SymbolRows.h"
 
 // jpeglib.h expects size_t and FILE to be declared already.
 #include <jerror.h>
@@ -66,9 +69,13 @@ void TermDestination(j_compress_ptr cinfo) {
     if (used > 0 && !Flush(dest, used)) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
+// The row y, from the top, as 32-bit pixels (blue, green, red, unused); rows are asked for in
+// order from 0, and a row stays valid until the next is asked for.
+using TRowSource = std::function<const uint8_t*(int32_t y)>;
+
 // Returns false with errors.Message set when libjpeg gave up.
-bool Encode(jpeg_compress_struct& cinfo, TErrorManager& errors, TDestination& dest,
-            const TPixelView& pixels, int quality) {
+bool Encode(jpeg_compress_struct& cinfo, TErrorManager& errors, TDestination& dest, int32_t width,
+            int32_t height, const TRowSource& rows, int quality) {
     cinfo.err = jpeg_std_error(&errors.Public);
     errors.Public.error_exit = OnError;
     if (setjmp(errors.Return)) {
@@ -77,15 +84,15 @@ bool Encode(jpeg_compress_struct& cinfo, TErrorManager& errors, TDestination& de
     }
     jpeg_create_compress(&cinfo);
     cinfo.dest = &dest.Public;
-    cinfo.image_width = static_cast<JDIMENSION>(pixels.Width);
-    cinfo.image_height = static_cast<JDIMENSION>(pixels.Height);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 4;
     cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.Row(static_cast<int32_t>(cinfo.next_scanline)));
+        JSAMPROW row = const_cast<JSAMPROW>(rows(static_cast<int32_t>(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -93,11 +100,9 @@ bool Encode(jpeg_compress_struct& cinfo, TErrorManager& errors, TDestination& de
     return true;
 }
 
-}  // namespace
-
-void SaveJpegFile(const std::u16string& fileName, const TPixelView& pixels, int quality) {
-    if (pixels.Width <= 0 || pixels.Height <= 0 || pixels.Width > JPEG_MAX_DIMENSION ||
-        pixels.Height > JPEG_MAX_DIMENSION) {
+void WriteJpeg(const std::u16string& fileName, int32_t width, int32_t height,
+               const TRowSource& rows, int quality) {
+    if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
         throw EFileWriteError(u"The picture is too large for a JPEG file \"" + fileName +
                               u"\" (at most 65500 pixels a side).");
     }
@@ -114,7 +119,7 @@ void SaveJpegFile(const std::u16string& fileName, const TPixelView& pixels, int 
     std::u16string writeError;
     dest.WriteError = &writeError;
 
-    if (!Encode(cinfo, errors, dest, pixels, quality)) {
+    if (!Encode(cinfo, errors, dest, width, height, rows, quality)) {
         if (!writeError.empty()) throw EFileWriteError(writeError);
         std::u16string reason;
         for (const char* p = errors.Message; *p; ++p) reason += static_cast<char16_t>(*p & 0x7F);
@@ -122,4 +127,25 @@ void SaveJpegFile(const std::u16string& fileName, const TPixelView& pixels, int 
                               u".");
     }
     file.Commit();
+}
+
+}  // namespace
+
+void SaveJpegFile(const std::u16string& fileName, const TPixelView& pixels, int quality) {
+    WriteJpeg(
+        fileName, pixels.Width, pixels.Height, [&](int32_t y) { return pixels.Row(y); }, quality);
+}
+
+void SaveJpegFile(const std::u16string& fileName, const TModuleGrid& grid,
+                  const TSymbolStyle& style, int quality) {
+    const TSymbolShapes picture = DrawSymbolShapes(grid, style);
+    const TPalette palette =
+        PaletteOf(picture, u"Cannot write the JPEG file \"" + fileName + u"\"");
+    TSymbolRows rows(picture, palette);
+    std::vector<uint8_t> row(static_cast<size_t>(std::max(picture.Width, 0)) * 4);
+    const auto rowAt = [&](int32_t y) -> const uint8_t* {
+        if (rows.MoveTo(y)) ExpandEntries(rows.Entries(), palette, 4, row.data());
+        return row.data();
+    };
+    WriteJpeg(fileName, picture.Width, picture.Height, rowAt, quality);
 }

@@ -9,105 +9,29 @@
 #include <exception>
 
 #include "ReplacingFile.h"
+#include "SymbolRows.h"
 
 namespace {
 
-constexpr size_t kMaxPaletteColors = 256;
-
-// The palette of the picture, in order of first use (the background comes first), and each
-// shape's entry in it.
-struct TPalette {
-    std::vector<TColor> Colors;
-    std::vector<uint8_t> EntryOfShape;
-    int BitDepth = 1;
-};
-
-TPalette PaletteOf(const TSymbolShapes& picture, const std::u16string& what) {
-    TPalette palette;
-    for (const TShape& shape : picture.Shapes) {
-        auto found = std::find(palette.Colors.begin(), palette.Colors.end(), shape.Color);
-        if (found == palette.Colors.end()) {
-            if (palette.Colors.size() == kMaxPaletteColors)
-                throw EFileWriteError(what + u": more than 256 colours.");
-            palette.Colors.push_back(shape.Color);
-            found = palette.Colors.end() - 1;
-        }
-        palette.EntryOfShape.push_back(static_cast<uint8_t>(found - palette.Colors.begin()));
-    }
-    if (palette.Colors.empty()) palette.Colors.push_back(clWhite);
-    while ((size_t{1} << palette.BitDepth) < palette.Colors.size()) palette.BitDepth *= 2;
-    return palette;
-}
-
-// Produces the picture's rows from the top, packed at the palette's bit depth. Consecutive
-// rows crossed by the same shapes are the same row, so a row is only painted again where a
-// shape starts or ends. Holds one row of palette entries and one packed row.
+// Produces the picture's rows from the top, packed at the palette's bit depth; a row is only
+// packed again where it changes.
 class TRowPainter {
 public:
     TRowPainter(const TSymbolShapes& picture, const TPalette& palette)
-        : picture_(picture),
-          palette_(palette),
-          byTop_(picture.Shapes.size()),
-          entries_(static_cast<size_t>(picture.Width)),
+        : rows_(picture, palette),
+          depth_(palette.BitDepth),
           packed_((static_cast<size_t>(picture.Width) * static_cast<size_t>(palette.BitDepth) + 7) /
-                  8) {
-        for (size_t i = 0; i < byTop_.size(); ++i) byTop_[i] = i;
-        std::stable_sort(byTop_.begin(), byTop_.end(), [&](size_t a, size_t b) {
-            return picture.Shapes[a].Rect.Top < picture.Shapes[b].Rect.Top;
-        });
-        active_.reserve(byTop_.size());
-    }
+                  8) {}
 
     // The packed row y; rows are asked for in order from 0.
     const uint8_t* Row(int32_t y) {
-        if (y >= nextChange_) Repaint(y);
+        if (rows_.MoveTo(y)) PackEntries(rows_.Entries(), depth_, packed_.data());
         return packed_.data();
     }
 
 private:
-    void Repaint(int32_t y) {
-        const auto& shapes = picture_.Shapes;
-        std::erase_if(active_, [&](size_t i) { return shapes[i].Rect.Bottom <= y; });
-        for (; next_ < byTop_.size() && shapes[byTop_[next_]].Rect.Top <= y; ++next_)
-            if (shapes[byTop_[next_]].Rect.Bottom > y) active_.push_back(byTop_[next_]);
-        std::sort(active_.begin(), active_.end());  // drawing order: later shapes cover earlier
-
-        nextChange_ = next_ < byTop_.size() ? shapes[byTop_[next_]].Rect.Top : INT32_MAX;
-        std::fill(entries_.begin(), entries_.end(), uint8_t{0});
-        for (size_t i : active_) {
-            const TRect& r = shapes[i].Rect;
-            nextChange_ = std::min(nextChange_, r.Bottom);
-            const int32_t left = std::clamp(r.Left, 0, picture_.Width);
-            const int32_t right = std::clamp(r.Right, 0, picture_.Width);
-            if (left < right)
-                std::fill(entries_.begin() + left, entries_.begin() + right,
-                          palette_.EntryOfShape[i]);
-        }
-        Pack();
-    }
-
-    // Most significant bits first, as PNG stores pixels of less than a byte.
-    void Pack() {
-        const int depth = palette_.BitDepth;
-        if (depth == 8) {
-            std::copy(entries_.begin(), entries_.end(), packed_.begin());
-            return;
-        }
-        std::fill(packed_.begin(), packed_.end(), uint8_t{0});
-        const int perByte = 8 / depth;
-        for (size_t x = 0; x < entries_.size(); ++x) {
-            const int shift = 8 - depth * (static_cast<int>(x % perByte) + 1);
-            packed_[x / perByte] |= static_cast<uint8_t>(entries_[x] << shift);
-        }
-    }
-
-    const TSymbolShapes& picture_;
-    const TPalette& palette_;
-    std::vector<size_t> byTop_;   // shape indices by their top edge
-    size_t next_ = 0;             // the first of byTop_ not yet reached
-    std::vector<size_t> active_;  // the shapes crossing the current row
-    int32_t nextChange_ = 0;      // the first row that differs from the current one
-    std::vector<uint8_t> entries_;
+    TSymbolRows rows_;
+    int depth_;
     std::vector<uint8_t> packed_;
 };
 

@@ -1,10 +1,12 @@
 #include "Clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 #include "Metafiles.h"
 #include "RenderErrors.h"
+#include "SymbolRows.h"
 #include "WinGuards.h"
 
 namespace {
@@ -15,14 +17,18 @@ TWindowHandle CreateMessageWindow() {
                                          GetModuleHandleW(nullptr), nullptr));
 }
 
-// The bitmap as a packed CF_DIB: header, then 24-bit rows from the bottom up, each padded to
-// four bytes.
-TGlobalMemory PackDib(const TRasterBitmap& bitmap) {
-    const int32_t width = bitmap.Width(), height = bitmap.Height();
-    const uint64_t rowBytes = (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
+// The picture as a packed CF_DIB of two colours: the header, the palette of both colours, then
+// rows of one bit per pixel from the bottom up, each padded to four bytes. A version 40 symbol
+// at dot size 100 takes 43 MB so, where 24 bits per pixel would take over 1 GB.
+TGlobalMemory PackDib(const TSymbolShapes& shapes) {
+    const int32_t width = shapes.Width, height = shapes.Height;
+    const TSymbolShapes picture = UpsideDown(shapes);
+    const TPalette palette = PaletteOf(picture, u"Cannot copy the picture", 2);
+    const uint64_t rowBytes = ((static_cast<uint64_t>(width) + 31) / 32) * 4;
     const uint64_t imageBytes = rowBytes * static_cast<uint64_t>(height);
-    if (imageBytes > 0x7FFFFFFF - sizeof(BITMAPINFOHEADER)) throw EPictureTooLarge(width, height);
-    TGlobalMemory memory(static_cast<SIZE_T>(sizeof(BITMAPINFOHEADER) + imageBytes));
+    constexpr size_t kHeaderBytes = sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
+    if (imageBytes > 0x7FFFFFFF - kHeaderBytes) throw EPictureTooLarge(width, height);
+    TGlobalMemory memory(static_cast<SIZE_T>(kHeaderBytes + imageBytes));
     if (!memory.Handle()) throw EPictureTooLarge(width, height);
     const TGlobalLock lock(memory.Handle());
     if (!lock.Data()) throw EPictureTooLarge(width, height);
@@ -32,33 +38,37 @@ TGlobalMemory PackDib(const TRasterBitmap& bitmap) {
     header.biWidth = width;
     header.biHeight = height;  // positive: bottom-up, which every program reads
     header.biPlanes = 1;
-    header.biBitCount = 24;
+    header.biBitCount = 1;
     header.biCompression = BI_RGB;
     header.biSizeImage = static_cast<DWORD>(imageBytes);
     header.biXPelsPerMeter = header.biYPelsPerMeter = 3780;  // 96 dpi
+    header.biClrUsed = 2;
     std::memcpy(lock.Data(), &header, sizeof header);
+    // A picture of one colour has it in both entries.
+    RGBQUAD colors[2];
+    for (size_t i = 0; i < 2; ++i) {
+        const TColor c = palette.Colors[std::min(i, palette.Colors.size() - 1)];
+        colors[i] = {static_cast<BYTE>(c >> 16 & 0xFF), static_cast<BYTE>(c >> 8 & 0xFF),
+                     static_cast<BYTE>(c & 0xFF), 0};
+    }
+    std::memcpy(lock.Data() + sizeof header, colors, sizeof colors);
 
-    unsigned char* out = lock.Data() + sizeof header;
-    for (int32_t y = height - 1; y >= 0; --y, out += rowBytes) {
-        const auto* src = reinterpret_cast<const unsigned char*>(bitmap.Pixels()) +
-                          static_cast<size_t>(y) * static_cast<size_t>(bitmap.Stride());
-        unsigned char* dst = out;
-        for (int32_t x = 0; x < width; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
-        std::memset(dst, 0, static_cast<size_t>(out + rowBytes - dst));
+    unsigned char* out = lock.Data() + kHeaderBytes;
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes), 0);  // the padding stays zero
+    TSymbolRows rows(picture, palette);
+    for (int32_t y = 0; y < height; ++y, out += rowBytes) {
+        if (rows.MoveTo(y)) PackEntries(rows.Entries(), 1, row.data());
+        std::memcpy(out, row.data(), row.size());
     }
     return memory;
 }
 
 // The bytes in movable global memory, as the clipboard takes registered formats.
-TGlobalMemory CopyBytes(const std::vector<uint8_t>& bytes, const TRasterBitmap& bitmap) {
+TGlobalMemory CopyBytes(const std::vector<uint8_t>& bytes, const TSymbolShapes& picture) {
     TGlobalMemory memory(bytes.size());
-    if (!memory.Handle()) throw EPictureTooLarge(bitmap.Width(), bitmap.Height());
+    if (!memory.Handle()) throw EPictureTooLarge(picture.Width, picture.Height);
     const TGlobalLock lock(memory.Handle());
-    if (!lock.Data()) throw EPictureTooLarge(bitmap.Width(), bitmap.Height());
+    if (!lock.Data()) throw EPictureTooLarge(picture.Width, picture.Height);
     std::memcpy(lock.Data(), bytes.data(), bytes.size());
     return memory;
 }
@@ -75,15 +85,15 @@ void Place(UINT format, HANDLE data) {
 }  // namespace
 
 void CopyPictureToClipboard(const TClipboardPicture& picture, HWND owner) {
-    if (picture.Bitmap.Width() <= 0 || picture.Bitmap.Height() <= 0)
+    if (picture.Shapes.Width <= 0 || picture.Shapes.Height <= 0)
         throw EClipboardError(u"There is no picture to copy.");
     // Everything is prepared before the clipboard is touched, so that a failure here keeps
     // what the clipboard had.
-    TGlobalMemory dib = PackDib(picture.Bitmap);
+    TGlobalMemory dib = PackDib(picture.Shapes);
     std::optional<TGlobalMemory> png;
     UINT pngFormat = 0;
     if (!picture.Png.empty()) {
-        png.emplace(CopyBytes(picture.Png, picture.Bitmap));
+        png.emplace(CopyBytes(picture.Png, picture.Shapes));
         pngFormat = RegisterClipboardFormatW(L"PNG");
         if (pngFormat == 0) throw EClipboardError(u"Cannot register the PNG clipboard format.");
     }
@@ -111,8 +121,4 @@ void CopyPictureToClipboard(const TClipboardPicture& picture, HWND owner) {
         Place(CF_ENHMETAFILE, metafile.get());
         (void)metafile.release();
     }
-}
-
-void CopyBitmapToClipboard(const TRasterBitmap& bitmap, HWND owner) {
-    CopyPictureToClipboard({bitmap, {}, nullptr}, owner);
 }

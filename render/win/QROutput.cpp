@@ -2,24 +2,12 @@
 
 #include "BmpFile.h"
 #include "Clipboard.h"
-#include "DibBitmap.h"
 #include "JpegFile.h"
-#include "MakeQRBitmap.h"
 #include "PngFile.h"
 #include "SvgFile.h"
 #include "WinGuards.h"
 
 namespace {
-
-TPixelView PixelsOf(const TRasterBitmap& bitmap) {
-    return {bitmap.Width(), bitmap.Height(), reinterpret_cast<const uint8_t*>(bitmap.Pixels()),
-            bitmap.Stride()};
-}
-
-void Render(TRasterBitmap& bitmap, const TModuleGrid& grid, const TQROutputOptions& options) {
-    MakeQRBitmap(bitmap, options.DotSize, grid, options.Background, options.Foreground,
-                 options.CornerThickness);
-}
 
 // PNG files carry the screen's resolution, as the bitmap formats mean their pixels for it.
 int32_t ScreenPixelsPerInch() {
@@ -30,26 +18,14 @@ int32_t ScreenPixelsPerInch() {
 
 }  // namespace
 
-void SaveBitmapAsBmp(const std::u16string& fileName, const TRasterBitmap& bitmap) {
-    SaveBmpFile(fileName, PixelsOf(bitmap));
-}
-
-void SaveBitmapAsJpeg(const std::u16string& fileName, const TRasterBitmap& bitmap) {
-    SaveJpegFile(fileName, PixelsOf(bitmap), 75);
-}
-
 void SaveQRCodeAsBmp(const std::u16string& fileName, const TModuleGrid& grid,
                      const TQROutputOptions& options) {
-    TRasterBitmap bitmap;
-    Render(bitmap, grid, options);
-    SaveBitmapAsBmp(fileName, bitmap);
+    SaveBmpFile(fileName, grid, options);
 }
 
 void SaveQRCodeAsJpeg(const std::u16string& fileName, const TModuleGrid& grid,
                       const TQROutputOptions& options) {
-    TRasterBitmap bitmap;
-    Render(bitmap, grid, options);
-    SaveBitmapAsJpeg(fileName, bitmap);
+    SaveJpegFile(fileName, grid, options, 75);
 }
 
 void SaveQRCodeAsPng(const std::u16string& fileName, const TModuleGrid& grid,
@@ -71,11 +47,10 @@ void SaveQRCodeAsEmf(const std::u16string& fileName, const TModuleGrid& grid,
 }
 
 void CopyQRCodeToClipboard(const TModuleGrid& grid, const TQROutputOptions& options, HWND owner) {
-    TDibBitmap bitmap;
-    Render(bitmap, grid, options);
+    const TSymbolShapes picture = DrawSymbolShapes(grid, options);
     const std::vector<uint8_t> png = MakePngBytes(grid, options, ScreenPixelsPerInch());
     TMetafile metafile;
     MakeQRMetafile(metafile, options.DotSize, grid, options.Background, options.Foreground,
                    options.Mode, options.CornerThickness);
-    CopyPictureToClipboard({bitmap, png, metafile.Handle()}, owner);
+    CopyPictureToClipboard({picture, png, metafile.Handle()}, owner);
 }

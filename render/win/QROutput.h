@@ -12,7 +12,6 @@
 #include "DrawQRCode.h"
 #include "Metafiles.h"
 #include "ModuleGrid.h"
-#include "RasterBitmap.h"
 #include "SymbolShapes.h"
 
 struct TQROutputOptions : TSymbolStyle {
@@ -20,13 +19,10 @@ struct TQROutputOptions : TSymbolStyle {
     TQRDrawMode Mode = qdmBitmap;
 };
 
-// Uncompressed 24-bit BMP, and baseline colour JPEG at quality 75, of a finished bitmap.
-// Raise EFileWriteError when the file cannot be written.
-void SaveBitmapAsBmp(const std::u16string& fileName, const TRasterBitmap& bitmap);
-void SaveBitmapAsJpeg(const std::u16string& fileName, const TRasterBitmap& bitmap);
-
-// Render the grid and write it. Raise EPictureTooLarge (nothing written) when the picture
-// cannot be held, EFileWriteError when the file cannot be written.
+// Uncompressed 24-bit BMP, and baseline colour JPEG at quality 75, written row by row from the
+// grid without a bitmap: the files of MakeQRBitmap's pixels. Raise EPictureTooLarge (nothing
+// written) when a side does not fit 32 bits, EFileWriteError when the file cannot be written
+// (a BMP file beyond 4 GiB, a JPEG beyond 65,500 pixels a side).
 void SaveQRCodeAsBmp(const std::u16string& fileName, const TModuleGrid& grid,
                      const TQROutputOptions& options);
 void SaveQRCodeAsJpeg(const std::u16string& fileName, const TModuleGrid& grid,

@@ -47,10 +47,54 @@ TEST_F(DecodeCommand, AFileThatIsNotAPictureGivesAMessageAndExitCode2) {
     const std::string notes = (Path() / "notes.txt").string();
     EXPECT_EQ(Run({notes, none}), 2);
     EXPECT_EQ(out.str(), none + "\t0\t\n");  // the other files are still read
-    EXPECT_NE(errors.str().find(notes + ": Not a PGM, PNG, BMP or JPEG picture"), std::string::npos)
+    EXPECT_NE(errors.str().find(notes + ": Not a picture (readable: PGM, PNG, BMP, JPEG, SVG)"),
+              std::string::npos)
         << errors.str();
     EXPECT_EQ(Run({}), 1);
     EXPECT_NE(errors.str().find("usage"), std::string::npos);
+    EXPECT_EQ(Run({Path().string()}), 2);
+    EXPECT_EQ(errors.str(), "pixelgram-decode: " + Path().string() + ": A folder, not a picture\n");
+}
+
+// --text prints what the editor inserts into a UTF-8 document with LF line ends: the Encoded
+// Data text of each symbol, one per line, line ends inside a text made LF.
+TEST_F(DecodeCommand, TextPrintsEachSymbolsTextAsTheEditorInsertsIt) {
+    const struct {
+        const char* Case;
+        std::vector<TSymbolRecipe> Symbols;
+        std::string Expected;
+    } cases[] = {
+        {"UTF-8", {{u"Grüße ✓", 4, 0, 4, 3}}, "Grüße ✓\n"},
+        {"ISO-8859-1", {{u"café naïve", 3, 0, 4, 3}}, "café naïve\n"},
+        {"Windows-1251", {{u"Привет, мир!", 7, 0, 4, 3}}, "Привет, мир!\n"},
+        {"URL encoding gives the address",
+         {{u"https://x.org/?q=a+b c", 6, 0, 4, 3}},
+         "https://x.org/?q=a+b+c\n"},
+        {"Numeric keeps its digits", {{u"tel. 0123 45", 1, 0, 4, 3}}, "012345\n"},
+        {"line ends become LF", {{u"one\r\ntwo\rthree", 4, 0, 4, 3}}, "one\ntwo\nthree\n"},
+        {"two symbols, two lines",
+         {{u"left", 4, 0, 4, 3}, {u"right", 4, 0, 4, 3}},
+         "left\nright\n"},
+        {"no symbol, nothing", {}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<TGreyPicture> pictures;
+        for (const TSymbolRecipe& recipe : c.Symbols) pictures.push_back(SymbolPicture(recipe));
+        int32_t width = 20, height = 40;
+        std::vector<TPlaced> placed;
+        for (const TGreyPicture& p : pictures) {
+            placed.push_back({&p, width, 20});
+            width += p.Width + 20;
+            height = std::max(height, p.Height + 40);
+        }
+        const std::string file = WritePgm("symbols.pgm", Composed(width, height, placed));
+        EXPECT_EQ(Run({"--text", file}), 0) << c.Case;
+        EXPECT_EQ(out.str(), c.Expected) << c.Case;
+        EXPECT_EQ(errors.str(), "") << c.Case;
+    }
+    EXPECT_EQ(Run({"--text"}), 1);
+    EXPECT_EQ(Run({"--text", "a.png", "b.png"}), 1);
+    EXPECT_NE(errors.str().find("--text FILE"), std::string::npos);
 }
 
 }  // namespace

@@ -13,16 +13,14 @@
 #include "PayloadText.h"
 #include "PictureFile.h"
 #include "QRCodeGenerator.h"
+#include "QR_URL.h"
 #include "QrReader.h"
 #include "SymbolPictures.h"
-#include "TestText.h"
 #include "Utf8.h"
 
 namespace {
 
-std::u16string TextOf(const TReadSymbol& symbol, int32_t encoding) {
-    return PayloadText(symbol.Segments, FallbackOfEncoding(encoding), TestCodePages);
-}
+std::u16string TextOf(const TReadSymbol& symbol) { return PayloadText(symbol.Segments, nullptr); }
 
 TEST(Reader, EveryEncodingReadsBackAsTheTextItWrote) {
     const struct {
@@ -44,7 +42,10 @@ TEST(Reader, EveryEncodingReadsBackAsTheTextItWrote) {
         const TGreyPicture picture = SymbolPicture({c.Text, c.Encoding, 1, 4, 3});
         const std::vector<TReadSymbol> symbols = ReadQRCodes(picture);
         ASSERT_EQ(symbols.size(), 1u) << "encoding " << c.Encoding;
-        EXPECT_EQ(Utf16ToUtf8(TextOf(symbols[0], c.Encoding)), Utf16ToUtf8(c.Text))
+        // A URL-encoded symbol holds the web address, and reads back as that address.
+        const std::u16string expected =
+            c.Encoding == 6 ? TURLEncoder::PercentEncode(c.Text) : c.Text;
+        EXPECT_EQ(Utf16ToUtf8(TextOf(symbols[0])), Utf16ToUtf8(expected))
             << "encoding " << c.Encoding;
         EXPECT_EQ(symbols[0].ErrorCorrectionLevel, 1);
     }

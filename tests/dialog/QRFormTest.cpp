@@ -16,6 +16,7 @@
 
 #include "Application.h"
 #include "Exception.h"
+#include "LeftOutWarning.h"
 #include "QRErrors.h"
 #include "QRFormResources.h"
 #include "QRFormUnit.h"
@@ -325,6 +326,41 @@ TEST_F(QRForm, ReadabilityWarningFollowsEveryChangeAndLeavesTheMetricsAlone) {
     EXPECT_TRUE(IsWindowVisible(controls->lblWarning.Handle()));
 }
 
+// An encoding that cannot hold the whole selection says how many characters it leaves out (a
+// "?" in place of a character counts too); those that hold every character say nothing.
+TEST_F(QRForm, TheWarningSaysHowManyCharactersAnEncodingLeavesOut) {
+    // 18 characters: the emoji is one.
+    Open(u"Grüße Привет 🙂 №1?");
+    const std::pair<int, const char16_t*> rows[] = {
+        {1, u"Numeric leaves out 17 of 18 characters"},
+        {2, u"Alphanumeric leaves out 13 of 18 characters"},
+        {3, u"ISO-8859-1 leaves out 8 of 18 characters"},
+        {7, u"Windows-1251 leaves out 3 of 18 characters"},
+        {0, u""},
+        {4, u""},
+        {6, u""},
+    };
+    for (const auto& [encoding, warning] : rows) {
+        Choose(controls->cmbEncoding, encoding);
+        EXPECT_EQ(controls->lblWarning.Text(), warning) << "encoding " << encoding;
+    }
+}
+
+TEST(LeftOutCharacters, CountsWhatTheEncodedTextLacks) {
+    const struct {
+        std::u16string Text, Encoded;
+        int32_t LeftOut;
+    } rows[] = {
+        {u"Tel. 0123 456-789, ok", u"0123456789", 11},
+        {u"abc", u"abc", 0},
+        {u"a🙂b", u"ab", 1},  // a pair of code units is one character
+        {u"é?x", u"??x", 1},    // replaced, then a real "?"
+        {u"日?", u"?", 1},      // left out before a real "?"
+        {u"", u"", 0},
+    };
+    for (const auto& row : rows) EXPECT_EQ(LeftOutCharacters(row.Text, row.Encoded), row.LeftOut);
+}
+
 // A symbol too large for the preview, with a warning that takes two lines itself: the label
 // grows upwards until every line shows, and gives the room back when it needs less.
 TEST_F(QRForm, TheWarningLabelShowsEveryLineItHas) {
@@ -420,6 +456,25 @@ TEST_F(QRForm, QuietZoneFieldShowsTheZoneInUse) {
         Type(controls->edtScaleToSave, pasted);
         EXPECT_EQ(controls->udScaleToSave.Position(), 7);
     }
+}
+
+// Stay-on-top while shown modally, also after the preview's hint has been up: a window of the
+// dialog's own above it (the hint's tooltip) made Wine link the dialog below it, in the
+// ordinary band.
+TEST_F(QRForm, StaysOnTopWhenAskedAndNotAfterwards) {
+    const auto topmost = [this] {
+        return (GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    };
+    Open(u"Hello");
+    form->SetFormStyle(TFormStyle::fsSystemStayOnTop);
+    EXPECT_TRUE(topmost());
+    SendMessageW(controls->pbPreview.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(controls->pbPreview.ShowHint());
+    form->SetFormStyle(TFormStyle::fsNormal);
+    EXPECT_FALSE(topmost());
+    form->SetFormStyle(TFormStyle::fsSystemStayOnTop);
+    EXPECT_TRUE(topmost());
+    form->SetFormStyle(TFormStyle::fsNormal);
 }
 
 TEST_F(QRForm, PreviewCaptionNamesTheSymbolsSize) {

@@ -14,6 +14,7 @@
 #include "ProbeClient.h"
 #include "QRCodeGenerator.h"
 #include "QRFormResources.h"
+#include "Utf8.h"
 
 using namespace editor;
 using namespace pixelgram;
@@ -45,7 +46,8 @@ bool CloseDialog(HWND dialog) {
 }
 
 // Symbols drawn by this process, white around them, side by side.
-TPicture Symbols(const std::vector<std::u16string>& texts, bool lightOnDark = false) {
+TPicture Symbols(const std::vector<std::u16string>& texts, bool lightOnDark = false,
+                 int encoding = qeUTF8) {
     constexpr int32_t kScale = 4, kGap = 40;
     std::vector<std::unique_ptr<TQRCodeGenerator>> symbols;
     int32_t width = kGap, height = 0;
@@ -54,7 +56,7 @@ TPicture Symbols(const std::vector<std::u16string>& texts, bool lightOnDark = fa
         RegisterEncoders(g);
         g.BeginUpdate();
         g.SetData(text);
-        g.SetEncoding(qeUTF8);
+        g.SetEncoding(encoding);
         g.EndUpdate(true);
         width += g.Columns() * kScale + kGap;
         height = std::max(height, g.Rows() * kScale + 2 * kGap);
@@ -93,6 +95,18 @@ bool PutOnClipboard(const TPicture& picture) {
     return placed;
 }
 
+bool PutUnicodeTextOnClipboard(const std::u16string& text) {
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return false;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return placed;
+}
+
 bool PutTextOnClipboard(const char* text) {
     if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return false;
     EmptyClipboard();
@@ -104,35 +118,43 @@ bool PutTextOnClipboard(const char* text) {
     return placed;
 }
 
-// Encodes the document's whole text in the QR dialog with that encoding and copies the symbol;
-// closing the dialog keeps the encoding as the last chosen. Empty when done, else the step
-// that failed.
-std::string EncodeAndCopy(TEditor& npp, const std::string& utf8, int encoding) {
-    if (!npp.NewDocument("utf8", utf8) || !npp.Ask({L"select", L"0", L"-1"})) return "document";
+// The Encoded Data page's text as UTF-8, its lines joined by CR LF as the page shows them.
+std::string EncodedDataPage(HWND dialog) {
+    const std::wstring text = ControlText(dialog, IDC_MMOENCODEDDATA);
+    return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+// Opens the QR dialog over the document's whole text, chooses the encoding and copies the
+// symbol. The dialog stays open; null when a step failed.
+HWND EncodeAndCopy(TEditor& npp, const std::string& utf8, int encoding) {
+    if (!npp.NewDocument("utf8", utf8) || !npp.Ask({L"select", L"0", L"-1"})) return nullptr;
     HWND dialog = npp.OpenQrDialog();
-    if (dialog == nullptr) return "the QR dialog did not open";
+    if (dialog == nullptr) return nullptr;
     if (SelectedEntry(dialog, IDC_CMBENCODING) != encoding)
         ChooseEntry(dialog, IDC_CMBENCODING, encoding);
-    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return "clipboard";
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return nullptr;
     EmptyClipboard();
     CloseClipboard();
     PostMessageW(GetDlgItem(dialog, IDC_BTNCOPY), BM_CLICK, 0, 0);
-    const bool copied = WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; });
-    if (!CloseDialog(dialog)) return "the QR dialog did not close";
-    return copied ? "" : "nothing copied";
+    if (!WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; })) return nullptr;
+    return dialog;
 }
 
-TEST(DecodeInNotepadPlusPlus, EveryEncodingComesBackFromTheClipboardAsTheSameText) {
+// Each encoding, decoded while the dialog still shows it and again once it is closed (the
+// encoding then saved as the last chosen): both give the Encoded Data page's text, whatever
+// the dialog shows or showed. Numeric and Alphanumeric keep only what they can hold, URL
+// encoding gives the web address it wrote.
+TEST(DecodeInNotepadPlusPlus, EveryEncodingComesBackFromTheClipboardAsItsEncodedData) {
     const std::pair<int, std::string> rows[] = {
         {0, "Pixelgram 2026"},
-        {1, "0123456789"},
-        {2, "HELLO WORLD-42"},
-        {3, "caf\xc3\xa9 cr\xc3\xa8me"},  // café crème
+        {1, "tel. 0123 456789"},
+        {2, "HELLO world-42"},
+        {3, "caf\xc3\xa9 cr\xc3\xa8me na\xc3\xafve"},  // café crème naïve
         {4,
          "Gr\xc3\xbc\xc3\x9f"
          "e, \xd0\xbc\xd0\xb8\xd1\x80 \xe2\x9c\x93"},       // Grüße, мир ✓
         {5, "\xc5\xbc\xc3\xb3\xc5\x82w \xf0\x9f\x90\xa2"},  // żółw 🐢
-        {6, "https://example.org/\xc3\xa4?q=a&b=1"},        // ä
+        {6, "https://example.org/\xc3\xa4?q=a+b c&d=1"},    // ä
         {7,
          "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80"},  // Привет,
                                                                                          // мир
@@ -141,14 +163,29 @@ TEST(DecodeInNotepadPlusPlus, EveryEncodingComesBackFromTheClipboardAsTheSameTex
     ASSERT_TRUE(npp.Ready());
     for (const auto& [encoding, text] : rows) {
         SCOPED_TRACE("encoding " + std::to_string(encoding));
-        ASSERT_EQ(EncodeAndCopy(npp, text, encoding), "");
+        HWND dialog = EncodeAndCopy(npp, text, encoding);
+        ASSERT_NE(dialog, nullptr);
+        const std::string encoded = EncodedDataPage(dialog);
+        ASSERT_FALSE(encoded.empty());
+        if (encoding == 6) {
+            EXPECT_EQ(encoded, "https://example.org/%C3%A4?q=a+b+c&d=1");
+        }
         ASSERT_TRUE(npp.NewDocument("utf8", ""));
         RunCommand(npp, kFromClipboard);
-        EXPECT_EQ(WaitForDocument(npp, text), text);
+        EXPECT_EQ(WaitForDocument(npp, encoded), encoded) << "with the dialog open";
+        ASSERT_TRUE(CloseDialog(dialog));
+        ASSERT_TRUE(npp.NewDocument("utf8", ""));
+        RunCommand(npp, kFromClipboard);
+        EXPECT_EQ(WaitForDocument(npp, encoded), encoded) << "with the dialog closed";
     }
+    // Saved last, Windows-1251 changes nothing in how an ISO-8859-1 symbol reads.
+    ASSERT_TRUE(PutOnClipboard(Symbols({u"café naïve"}, false, qeISO88591)));
+    ASSERT_TRUE(npp.NewDocument("utf8", ""));
+    RunCommand(npp, kFromClipboard);
+    EXPECT_EQ(WaitForDocument(npp, "caf\xc3\xa9 na\xc3\xafve"), "caf\xc3\xa9 na\xc3\xafve");
 }
 
-TEST(DecodeInNotepadPlusPlus, SavedPngJpegAndBmpComeBackFromFile) {
+TEST(DecodeInNotepadPlusPlus, EverySavedTypeComesBackFromFile) {
     const TScratchFolder folder("editor-decode-files");
     const std::string text = "Saved, then read from the file";
     TEditor npp;
@@ -157,12 +194,12 @@ TEST(DecodeInNotepadPlusPlus, SavedPngJpegAndBmpComeBackFromFile) {
     ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
     HWND dialog = npp.OpenQrDialog();
     ASSERT_NE(dialog, nullptr);
-    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp"}) {
+    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp", "qr.emf", "qr.svg"}) {
         const TSaveOutcome saved = SaveThroughDialog(npp, dialog, folder.Windows(file));
         ASSERT_TRUE(saved.Closed) << file;
     }
     ASSERT_TRUE(CloseDialog(dialog));
-    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp"}) {
+    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp", "qr.emf", "qr.svg"}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(folder.Windows(file)).empty(); }));
         ASSERT_TRUE(npp.NewDocument("utf8", ""));
@@ -174,6 +211,40 @@ TEST(DecodeInNotepadPlusPlus, SavedPngJpegAndBmpComeBackFromFile) {
         PressSave(open);
         EXPECT_EQ(WaitForDocument(npp, text), text);
     }
+}
+
+// A file that is not a picture: the message names it and says so in words.
+TEST(DecodeInNotepadPlusPlus, AFileThatIsNotAPictureIsNamedInTheMessage) {
+    const TScratchFolder folder("editor-decode-not-a-picture");
+    const std::wstring notes = folder.Windows("notes.txt");
+    {
+        const HANDLE file = CreateFileW(notes.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "just text", 9, &written, nullptr);
+        CloseHandle(file);
+    }
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "unchanged"));
+    RunCommand(npp, kFromFile);
+    HWND open = npp.WaitForWindow(L"Decode QR code from file");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(open) != FALSE; }));
+    TypeSaveFileName(open, notes);
+    PressSave(open);
+    HWND box = WaitForMessageBox(npp, L"Pixelgram");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_NE(text.find(notes + L" is not a picture (readable: BMP, PNG, JPEG, GIF, TIFF, EMF, "
+                                L"WMF, SVG)"),
+              std::wstring::npos)
+        << text.size();
+    EXPECT_EQ(text.find(L"0x"), std::wstring::npos);
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitForClose(box));
+    EXPECT_EQ(Document(npp), "unchanged");
 }
 
 TEST(DecodeInNotepadPlusPlus, TheScreenWithTheDialogAndThePreviewWindowOpen) {
@@ -284,6 +355,101 @@ TEST(DecodeInNotepadPlusPlus, AnAnsiDocumentAndATextItCannotHold) {
             EXPECT_EQ(npp.ActiveView().CodePage, 65001);
         }
     }
+}
+
+// The editor's own Paste of the symbol's text is the measure: the same document, the same
+// carets, and one undo that brings the document back. Several selections, a rectangular one
+// (with a line too short for it), and documents whose line ends are LF or CR alone, for a
+// text that holds CR LF.
+TEST(DecodeInNotepadPlusPlus, TheInsertionIsWhatPasteMakesOfTheSameText) {
+    using TSteps = std::vector<std::vector<std::wstring>>;
+    const struct {
+        const char* Name;
+        const char* Encoding;
+        const wchar_t* Eol;  // Scintilla's end-of-line mode
+        std::string Document;
+        TSteps Selections;
+        std::u16string Text;
+    } rows[] = {
+        {"one selection", "utf8", L"0", "keep OLD keep", {{L"select", L"5", L"8"}}, u"NEW TEXT"},
+        {"several selections",
+         "utf8",
+         L"0",
+         "abc def ghi jkl",
+         {{L"select", L"0", L"3"}, {L"add-select", L"8", L"11"}, {L"add-select", L"13", L"13"}},
+         u"X✓"},
+        {"a rectangular selection",
+         "utf8",
+         L"0",
+         "abcd\r\nefgh\r\nijkl",
+         {{L"rect", L"1", L"15"}},
+         u"R"},
+        {"a rectangle past a short line",
+         "utf8",
+         L"2",
+         "abcdef\nab\nabcdef",
+         {{L"rect", L"4", L"15"}},
+         u"Z"},
+        {"CR LF into an LF document",
+         "utf8",
+         L"2",
+         "a\nb",
+         {{L"select", L"1", L"1"}},
+         u"one\r\ntwo\rthree"},
+        {"CR LF into a CR document",
+         "utf8",
+         L"1",
+         "a\rb",
+         {{L"select", L"2", L"2"}},
+         u"one\r\ntwo\nthree"},
+        {"several selections in an ANSI document",
+         "ansi",
+         L"0",
+         "1 2 3",
+         {{L"select", L"0", L"1"}, {L"add-select", L"4", L"5"}},
+         u"caf\u00e9"},
+    };
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    auto prepare = [&](const auto& row) {
+        if (!npp.NewDocument(row.Encoding, row.Document) || !npp.Ask({L"eol", row.Eol}))
+            return false;
+        for (const auto& step : row.Selections)
+            if (!npp.Ask(step)) return false;
+        return true;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_TRUE(prepare(row));
+        ASSERT_TRUE(PutUnicodeTextOnClipboard(row.Text));
+        ASSERT_TRUE(npp.Ask({L"paste"}));
+        const std::string pasted = Document(npp);
+        const std::optional<std::string> pastedCarets = npp.Ask({L"selections"});
+        ASSERT_NE(pasted, row.Document);
+        npp.Ask({L"saved"});
+
+        ASSERT_TRUE(prepare(row));
+        ASSERT_TRUE(PutOnClipboard(Symbols({row.Text})));
+        RunCommand(npp, kFromClipboard);
+        EXPECT_EQ(WaitForDocument(npp, pasted), pasted);
+        EXPECT_EQ(npp.Ask({L"selections"}), pastedCarets);
+        ASSERT_TRUE(npp.Ask({L"undo"}));
+        EXPECT_EQ(Document(npp), row.Document);
+        npp.Ask({L"saved"});
+    }
+}
+
+TEST(DecodeInNotepadPlusPlus, AnAnsiDocumentGetsOneQuestionMarkPerCharacterItCannotHold) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("ansi", ""));
+    ASSERT_TRUE(PutOnClipboard(Symbols({u"a🐢b日c"})));
+    RunCommand(npp, kFromClipboard);
+    HWND box = WaitForMessageBox(npp, L"Pixelgram");
+    ASSERT_NE(box, nullptr);
+    PressButton(box, IDYES);
+    EXPECT_TRUE(WaitForClose(box));
+    EXPECT_EQ(WaitForDocument(npp, "a?b?c"), "a?b?c");
 }
 
 TEST(DecodeInNotepadPlusPlus, TheInsertionReplacesTheSelectionAndUndoTakesItBackInOneStep) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "AboutBoxResources.h"
 #include "EditorSession.h"
@@ -268,13 +269,29 @@ TEST(PixelgramInNotepadPlusPlus, SavesCopiesAndOpensThePreviewWindow) {
     EXPECT_TRUE(CloseDialog(dialog));
 }
 
-// The largest pictures: a version 40 symbol at dot size 100 is 18,500 pixels square, a bitmap
-// of 1.37 GB. The 64-bit editor saves it as BMP and copies it; the 32-bit one, with 2 GB of
-// address space in all, may refuse either, but only with the too-large message, leaving no
-// file and the clipboard as it was. PNG and SVG need no bitmap and save at every size, 37,700
-// pixels square with a quiet zone of 100 as well. The editor carries on and closes cleanly.
-TEST(PixelgramInNotepadPlusPlus, TheLargestPicturesSaveOrAreRefusedAndTheEditorCarriesOn) {
-    const bool in64Bits = sizeof(void*) == 8;  // this test is built for its editor's width
+// The bytes from offset to offset + size of a file; empty when they cannot be read.
+std::string ReadFilePart(const std::wstring& path, uint64_t offset, size_t size) {
+    std::string bytes(size, '\0');
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD read = 0;
+    const bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+                    ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read, nullptr) &&
+                    read == size;
+    CloseHandle(file);
+    return ok ? bytes : std::string();
+}
+
+// The largest pictures: a version 40 symbol at dot size 100 is 18,500 pixels square. Written
+// row by row and copied as one bit per pixel, BMP (1.03 GB), JPEG and the copy need no
+// full-size bitmap (which was 1.37 GB), so both editions make them, their highest committed
+// memory rising by less than 64 MB. The copy pastes as the saved file shows it, and the system
+// still offers its own bitmap formats made from it. PNG and SVG save 37,700 pixels square with
+// a quiet zone of 100 as well. The editor carries on and closes cleanly.
+TEST(PixelgramInNotepadPlusPlus, TheLargestPicturesSaveAndCopyInLittleMemory) {
     const TScratchFolder folder("editor-largest");
     TEditor npp;
     ASSERT_TRUE(npp.Ready());
@@ -286,39 +303,36 @@ TEST(PixelgramInNotepadPlusPlus, TheLargestPicturesSaveOrAreRefusedAndTheEditorC
     ASSERT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"185x185 (177x177)"),
               L"185x185 (177x177)");
     TypeText(dialog, IDC_EDTSCALETOSAVE, L"100");
-    const std::wstring tooLarge = L"The picture is too large: 18500 x 18500 pixels";
+    constexpr int32_t kSide = 18500;
+    constexpr uint64_t kRowBytes = kSide * 3;  // 55,500: a multiple of four, no padding
     // A file is written beside its name and appears under it only when complete.
     const auto has = [&](const std::string& name) {
         const std::vector<std::string> entries = folder.Entries();
         return std::find(entries.begin(), entries.end(), name) != entries.end();
     };
+    const TMemory before = EditorMemory(npp);
+    ASSERT_GT(before.Peak, 0u);
 
-    // Either the whole file or the message.
-    ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows("large.bmp")).Closed);
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            box = npp.WaitForWindow(L"Pixelgram", true, 0);
-            return box != nullptr || has("large.bmp");
-        },
-        120000));
-    std::printf("18,500 pixels square: the BMP file %s", box != nullptr ? "refused" : "saved");
-    if (box != nullptr) {
-        EXPECT_FALSE(in64Bits) << "the 64-bit editor refused the BMP file";
-        EXPECT_NE(MessageBoxText(box).find(tooLarge), std::wstring::npos);
-        PressButton(box, IDOK);
-        EXPECT_TRUE(WaitForClose(box));
-        EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
-    } else {
-        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"large.bmp"});
-        HANDLE file = CreateFileW(folder.Windows("large.bmp").c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        LARGE_INTEGER size{};
-        GetFileSizeEx(file, &size);
-        CloseHandle(file);
-        EXPECT_EQ(size.QuadPart, 54 + 55500LL * 18500);  // 24-bit rows of 55,500 bytes
-        ASSERT_TRUE(RunShell("rm -f '" + folder.Unix("large.bmp") + "'"));
+    for (const char* name : {"large.bmp", "large.jpg"}) {
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(SaveThroughDialog(npp, dialog, folder.Windows(name)).Closed);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return has(name) || npp.WaitForWindow(L"Pixelgram", true, 0) != nullptr; },
+            120000));
+        ASSERT_TRUE(has(name)) << name << " was refused";
+        std::printf(
+            "18,500 pixels square: %s saved in %.1f s\n", name,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
+    const std::string header = ReadFilePart(folder.Windows("large.bmp"), 0, 54);
+    ASSERT_EQ(header.size(), 54u);
+    uint32_t fileSize = 0;
+    std::memcpy(&fileSize, header.data() + 2, 4);
+    EXPECT_EQ(fileSize, 54 + kRowBytes * kSide);
+    const std::string jpeg = ReadFileBytes(folder.Windows("large.jpg"));
+    const size_t frame = jpeg.find("\xFF\xC0");  // the baseline frame: height, then width
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_EQ(jpeg.substr(frame + 5, 4), std::string("\x48\x44\x48\x44", 4));
 
     ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
     EmptyClipboard();
@@ -326,21 +340,58 @@ TEST(PixelgramInNotepadPlusPlus, TheLargestPicturesSaveOrAreRefusedAndTheEditorC
     PostMessageW(GetDlgItem(dialog, IDC_BTNCOPY), BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntil(
         [&] {
-            box = npp.WaitForWindow(L"Pixelgram", true, 0);
-            return box != nullptr || IsClipboardFormatAvailable(CF_DIB);
+            return IsClipboardFormatAvailable(CF_DIB) ||
+                   npp.WaitForWindow(L"Pixelgram", true, 0) != nullptr;
         },
         120000));
-    std::printf(", the copy %s\n", box != nullptr ? "refused" : "made");
-    if (box != nullptr) {
-        EXPECT_FALSE(in64Bits) << "the 64-bit editor refused to copy";
-        EXPECT_NE(MessageBoxText(box).find(tooLarge), std::wstring::npos);
-        PressButton(box, IDOK);
-        EXPECT_TRUE(WaitForClose(box));
-        EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_DIB)) << "the copy was refused";
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIBV5));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"PNG")));
+    const TMemory after = EditorMemory(npp);
+    std::printf(
+        "the editor's highest committed memory %.1f MB before, %.1f MB after saving "
+        "both files and copying\n",
+        before.Peak / 1048576.0, after.Peak / 1048576.0);
+    EXPECT_LT(after.Peak - before.Peak, 64ull << 20);
+
+    // The copy has the saved file's colour at every module's centre.
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    std::string dib;
+    if (HANDLE data = GetClipboardData(CF_DIB)) {
+        dib.assign(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
+        GlobalUnlock(data);
     }
+    CloseClipboard();
+    constexpr size_t kDibRowBytes = (kSide + 31) / 32 * 4;
+    ASSERT_GE(dib.size(), 48 + kDibRowBytes * kSide);
+    BITMAPINFOHEADER info{};
+    std::memcpy(&info, dib.data(), sizeof info);
+    EXPECT_EQ(info.biWidth, kSide);
+    EXPECT_EQ(info.biHeight, kSide);
+    EXPECT_EQ(info.biBitCount, 1);
+    int darkModules = 0, differing = 0;
+    for (int32_t y = 50; y < kSide; y += 100) {
+        const uint64_t stored = kSide - 1 - y;  // both keep their rows from the bottom up
+        const std::string row =
+            ReadFilePart(folder.Windows("large.bmp"), 54 + stored * kRowBytes, kRowBytes);
+        ASSERT_EQ(row.size(), kRowBytes);
+        const char* bits = dib.data() + 48 + stored * kDibRowBytes;
+        for (int32_t x = 50; x < kSide; x += 100) {
+            const int entry = (static_cast<uint8_t>(bits[x / 8]) >> (7 - x % 8)) & 1;
+            const char* color = dib.data() + 40 + 4 * entry;
+            if (std::memcmp(color, row.data() + size_t(x) * 3, 3) != 0) ++differing;
+            darkModules += row[size_t(x) * 3] == 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(darkModules, 10000);  // of 34,225: the symbol, not a blank picture
     ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
     EmptyClipboard();  // the copy's memory back
     CloseClipboard();
+    ASSERT_TRUE(
+        RunShell("rm -f '" + folder.Unix("large.bmp") + "' '" + folder.Unix("large.jpg") + "'"));
 
     // Quiet zone 100: 377 modules, 37,700 pixels square, streamed into both files.
     TypeText(dialog, IDC_EDTQUIETZONE, L"100");
@@ -420,7 +471,8 @@ TEST(PixelgramInNotepadPlusPlus, AboutBoxFitsTheScreenOpensOnceAndShowsTheLicenc
         GetWindowRect(GetDlgItem(box, button), &rect);
         EXPECT_TRUE(Inside(rect, frame)) << button;
     }
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), npp.MainWindow());
+    EXPECT_TRUE(IsWindowEnabled(npp.MainWindow()));
 
     SetForegroundWindow(npp.MainWindow());
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == npp.MainWindow(); }));

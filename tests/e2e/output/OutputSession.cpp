@@ -233,10 +233,14 @@ std::optional<TPicture> ClipboardPicture() {
     }
     CloseClipboard();
     if (dib.size() < sizeof(BITMAPINFOHEADER)) return std::nullopt;
-    // As a file: the file header in front, the pixels after the 40-byte header.
+    // As a file: the file header in front, the pixels after the 40-byte header and the palette.
+    BITMAPINFOHEADER info{};
+    std::memcpy(&info, dib.data(), sizeof info);
+    const DWORD colors =
+        info.biBitCount <= 8 ? (info.biClrUsed ? info.biClrUsed : 1u << info.biBitCount) : 0;
     BITMAPFILEHEADER file{};
     file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof(BITMAPINFOHEADER);
+    file.bfOffBits = static_cast<DWORD>(sizeof file + sizeof(BITMAPINFOHEADER) + colors * 4);
     file.bfSize = static_cast<DWORD>(sizeof file + dib.size());
     return ParseBmp(std::string(reinterpret_cast<const char*>(&file), sizeof file) + dib);
 }
@@ -248,22 +252,38 @@ std::optional<TPicture> ParseBmp(const std::string& bytes) {
     std::memcpy(&file, bytes.data(), sizeof file);
     std::memcpy(&info, bytes.data() + sizeof file, sizeof info);
     if (file.bfType != 0x4D42 || info.biCompression != BI_RGB ||
-        (info.biBitCount != 24 && info.biBitCount != 32) || info.biWidth <= 0 || info.biHeight == 0)
+        (info.biBitCount != 1 && info.biBitCount != 24 && info.biBitCount != 32) ||
+        info.biWidth <= 0 || info.biHeight == 0)
         return std::nullopt;
     TPicture picture;
     picture.Width = info.biWidth;
     picture.Height = std::abs(info.biHeight);
-    const size_t pixelBytes = info.biBitCount / 8;
-    const size_t stride = (size_t(picture.Width) * pixelBytes + 3) & ~size_t{3};
+    const size_t bits = info.biBitCount;
+    const size_t stride = ((size_t(picture.Width) * bits + 31) / 32) * 4;
     if (file.bfOffBits + stride * size_t(picture.Height) > bytes.size()) return std::nullopt;
+    // One bit per pixel: the two colours of the palette after the header.
+    uint32_t palette[2] = {};
+    if (bits == 1) {
+        const size_t at = sizeof file + info.biSize;
+        if (info.biClrUsed > 2 || at + 8 > file.bfOffBits) return std::nullopt;
+        for (int i = 0; i < 2; ++i) {
+            const auto* q = reinterpret_cast<const unsigned char*>(bytes.data()) + at + 4 * i;
+            palette[i] = uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+        }
+    }
     picture.Pixels.resize(size_t(picture.Width) * size_t(picture.Height));
     for (int32_t y = 0; y < picture.Height; ++y) {
         const int32_t row = info.biHeight > 0 ? picture.Height - 1 - y : y;
         const auto* src =
             reinterpret_cast<const unsigned char*>(bytes.data()) + file.bfOffBits + stride * row;
-        for (int32_t x = 0; x < picture.Width; ++x, src += pixelBytes) {
-            picture.Pixels[size_t(y) * size_t(picture.Width) + x] =
-                uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+        for (int32_t x = 0; x < picture.Width; ++x) {
+            uint32_t& pixel = picture.Pixels[size_t(y) * size_t(picture.Width) + x];
+            if (bits == 1) {
+                pixel = palette[(src[x / 8] >> (7 - x % 8)) & 1];
+            } else {
+                const unsigned char* p = src + size_t(x) * (bits / 8);
+                pixel = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            }
         }
     }
     return picture;

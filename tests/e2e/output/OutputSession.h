@@ -104,7 +104,8 @@ struct TPicture {
     std::vector<uint32_t> Pixels;  // 0x00RRGGBB, top row first
     uint32_t At(int32_t x, int32_t y) const { return Pixels[size_t(y) * size_t(Width) + x]; }
 };
-// An uncompressed 24- or 32-bit BMP file; nothing when the file is not one.
+// An uncompressed BMP file of 24 or 32 bits per pixel, or of 1 with a palette of two colours;
+// nothing when the file is not one.
 std::optional<TPicture> ReadBmp(const std::wstring& path);
 std::optional<TPicture> ParseBmp(const std::string& bytes);
 // The clipboard's CF_DIB as this process reads it.

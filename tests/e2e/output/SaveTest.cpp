@@ -482,7 +482,12 @@ TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
     EXPECT_TRUE(expectErrorBox(L"denied"));  // under the same caption as every other type
     EXPECT_EQ(folder_.Entries("locked"), std::vector<std::string>{});
 
-    // A picture too large to build: quiet zone 100 at dot size 100 is 23,300 pixels square.
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
+TEST_F(SaveLongerText, PicturesOnceTooLargeToBuildSaveAndCopyReplacingTheOldFiles) {
+    // Quiet zone 100 at dot size 100 is 23,300 pixels square: its bitmap would have taken
+    // 2.2 GB, but the files are written row by row and the copy holds one bit per pixel.
     const std::string old = "old contents";
     for (const char* name : {"old.bmp", "old.jpg"}) {
         HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -495,29 +500,57 @@ TEST_F(SaveLongerText, AFailedSaveReportsTheErrorAndLeavesNothingOrTheOldFile) {
     ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"233x233 (33x33)"),
               L"233x233 (33x33)");
     Set(IDC_EDTSCALETOSAVE, L"100");
-    const std::wstring field = FileNameField();
-    for (const char* name : {"old.bmp", "old.jpg", "new.bmp"}) {
-        ASSERT_TRUE(Save(name).Closed);
-        EXPECT_TRUE(expectErrorBox(L"23300")) << name;
+    // The size and the first bytes of a file, without reading all of its 1.6 GB.
+    const auto sizeAndStart = [&](const char* name, std::string& start) {
+        HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        LARGE_INTEGER size{};
+        GetFileSizeEx(file, &size);
+        start.assign(64, '\0');
+        DWORD read = 0;
+        ReadFile(file, start.data(), DWORD(start.size()), &read, nullptr);
+        start.resize(read);
+        CloseHandle(file);
+        return static_cast<uint64_t>(size.QuadPart);
+    };
+    std::string start;
+    for (const char* name : {"old.bmp", "old.jpg"}) {
+        ASSERT_TRUE(Save(name).Closed) << name;
+        // Replaced, and nothing unfinished beside it.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return sizeAndStart(name, start) > old.size() &&
+                       folder_.Entries() == std::vector<std::string>{"old.bmp", "old.jpg"};
+            },
+            60000))
+            << name;
+        EXPECT_EQ(host_->WaitForWindow(L"Pixelgram", true, 0), nullptr) << name;
     }
-    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"locked", "old.bmp", "old.jpg"}));
-    EXPECT_EQ(ReadFileBytes(folder_.Windows("old.bmp")), old);
-    EXPECT_EQ(ReadFileBytes(folder_.Windows("old.jpg")), old);
-    EXPECT_EQ(FileNameField(), field);
+    EXPECT_EQ(sizeAndStart("old.bmp", start), 54 + 69900ull * 23300);
+    ASSERT_GE(start.size(), 22u);
+    uint32_t width = 0;
+    std::memcpy(&width, start.data() + 18, 4);
+    EXPECT_EQ(width, 23300u);
+    const std::string jpeg = ReadFileBytes(folder_.Windows("old.jpg"));
+    const size_t frame = jpeg.find("\xFF\xC0");  // the baseline frame: height, then width
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_EQ(jpeg.substr(frame + 5, 4), std::string("\x5B\x04\x5B\x04", 4));
 
-    // Copying it fails the same way and leaves the clipboard as it was.
     ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
     EmptyClipboard();
-    const wchar_t kept[] = L"kept";
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof kept);
-    std::memcpy(GlobalLock(memory), kept, sizeof kept);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
     CloseClipboard();
     PostMessageW(GetDlgItem(dialog_, IDC_BTNCOPY), BM_CLICK, 0, 0);
-    EXPECT_TRUE(expectErrorBox(L"23300"));
-    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
-    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    ASSERT_TRUE(WaitUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }, 60000));
+    ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
+    BITMAPINFOHEADER info{};
+    if (HANDLE data = GetClipboardData(CF_DIB)) {
+        std::memcpy(&info, GlobalLock(data), sizeof info);
+        GlobalUnlock(data);
+    }
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(info.biWidth, 23300);
+    EXPECT_EQ(info.biBitCount, 1);
     EXPECT_TRUE(IsWindowVisible(dialog_));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CodePageText.h"
+#include "CyrillicText.h"
 #include "DecodedText.h"
 #include "EncoderRegistry.h"
 #include "MakeQRBitmap.h"
@@ -34,29 +35,51 @@ TFoundPicture Picture(const std::u16string& text, int encoding) {
                                 bitmap.Height(), bitmap.Stride(), false)};
 }
 
-TEST(DecodedText, EveryEncodingReadsBackWithTheFallbackItsChoiceImplies) {
+// Whatever the encoding, the text read is what the symbol's Encoded Data shows: the generator's
+// encoded text (a web address for URL encoding, the characters kept for Numeric).
+TEST(DecodedText, EveryEncodingReadsBackAsItsEncodedText) {
     const std::pair<int, std::u16string> cases[] = {
         {0, u"Grüße"},
-        {1, u"12345"},
-        {2, u"ABC-123"},
+        {1, u"tel. 12345"},
+        {2, u"ABC-123 ok"},
         {3, u"déjà vu"},
         {4, u"日本語"},
         {5, u"with BOM ✓"},
-        {6, u"https://x.org/?q=ä b"},
+        {6, u"https://x.org/?q=ä b+c"},
         {7, u"Съешь ещё"},
     };
     for (const auto& [encoding, text] : cases) {
-        EXPECT_EQ(ReadSymbolTexts({Picture(text, encoding)}, FallbackForEncoding(encoding)),
-                  std::vector<std::u16string>{text})
+        TQRCodeGenerator generator;
+        RegisterEncoders(generator);
+        generator.BeginUpdate();
+        generator.SetData(text);
+        generator.SetEncoding(encoding);
+        generator.EndUpdate(true);
+        EXPECT_EQ(ReadSymbolTexts({Picture(text, encoding)}),
+                  std::vector<std::u16string>{generator.EncodedText()})
             << "encoding " << encoding;
     }
+    // The address as the encoder wrote it: a space is "+", a "+" stays "+".
+    EXPECT_EQ(ReadSymbolTexts({Picture(u"https://x.org/?q=a+b c", 6)}),
+              std::vector<std::u16string>{u"https://x.org/?q=a+b+c"});
+}
+
+TEST(DecodedText, TheSystemKnowsTheCyrillicCodePagesAsTheReaderDoes) {
+    std::string bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (b != 0x98) bytes += static_cast<char>(b);
+    EXPECT_EQ(DecodeCodePage(1251, bytes), Windows1251Text(bytes));
+    EXPECT_EQ(DecodeCodePage(20866, bytes), Koi8RText(bytes));
 }
 
 TEST(DecodedText, SeveralSymbolsGoOnePerLineInTheDocumentsLineEnds) {
-    EXPECT_EQ(JoinLines({u"a", u"b", u"c"}, 0), u"a\r\nb\r\nc");
-    EXPECT_EQ(JoinLines({u"a", u"b"}, 1), u"a\rb");
-    EXPECT_EQ(JoinLines({u"a", u"b"}, 2), u"a\nb");
-    EXPECT_EQ(JoinLines({u"one"}, 0), u"one");
+    const std::vector<std::u16string> texts = {u"a\r\nb", u"c\rd\ne", u"\n\r\r\n"};
+    EXPECT_EQ(DocumentLines(texts, 0, true), u"a\r\nb\r\nc\r\nd\r\ne\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(DocumentLines(texts, 1, true), u"a\rb\rc\rd\re\r\r\r\r");
+    EXPECT_EQ(DocumentLines(texts, 2, true), u"a\nb\nc\nd\ne\n\n\n\n");
+    // An editor that keeps pasted line ends: only the lines between symbols are its own.
+    EXPECT_EQ(DocumentLines(texts, 2, false), u"a\r\nb\nc\rd\ne\n\n\r\r\n");
+    EXPECT_EQ(DocumentLines({u"one"}, 0, true), u"one");
 }
 
 TEST(DecodedText, ADocumentsCodePageSaysWhetherItHoldsTheText) {
@@ -67,9 +90,9 @@ TEST(DecodedText, ADocumentsCodePageSaysWhetherItHoldsTheText) {
     EXPECT_EQ(ascii.Bytes, "plain");
     EXPECT_TRUE(ascii.Lossless);
     if (GetACP() != CP_UTF8 && GetACP() != 932) {
-        const TDocumentBytes lossy = ToDocumentBytes(u"a日b", 0);
+        const TDocumentBytes lossy = ToDocumentBytes(u"a日b🐢c🙂", 0);
         EXPECT_FALSE(lossy.Lossless);
-        EXPECT_EQ(lossy.Bytes, "a?b");
+        EXPECT_EQ(lossy.Bytes, "a?b?c?");  // one "?" per character, an emoji too
     }
 }
 

@@ -20,8 +20,11 @@
 #include "QRCodeGenerator.h"
 #include "QROutput.h"
 #include "RenderErrors.h"
+#include "ReplacingFile.h"
 #include "TestFolder.h"
 #include "TestGrid.h"
+#include "WholeBitmapWriters.h"
+#include "WinGuards.h"
 
 namespace fs = std::filesystem;
 
@@ -36,25 +39,41 @@ uint32_t U32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// A packed 24-bit bottom-up DIB (BITMAPINFOHEADER, then the rows), as files and the
-// clipboard hold it.
-void ReadDib(const uint8_t* dib, size_t size, TRasterBitmap& out) {
+// A packed bottom-up DIB (BITMAPINFOHEADER, a palette for 1 bit per pixel, then the rows), as
+// files and the clipboard hold it: 24 bits per pixel, or 1 with bitsPerPixel 1.
+void ReadDib(const uint8_t* dib, size_t size, TRasterBitmap& out, int bitsPerPixel = 24) {
     ASSERT_GE(size, 40u);
     ASSERT_EQ(U32(dib), 40u);
     const auto width = static_cast<int32_t>(U32(dib + 4));
     const auto height = static_cast<int32_t>(U32(dib + 8));
     ASSERT_GT(height, 0) << "bottom-up rows";
-    ASSERT_EQ(dib[14], 24) << "bits per pixel";
+    ASSERT_EQ(dib[14], bitsPerPixel) << "bits per pixel";
     ASSERT_EQ(U32(dib + 16), 0u) << "uncompressed";
-    const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    ASSERT_GE(size, 40 + rowBytes * static_cast<size_t>(height));
+    uint32_t palette[2] = {};
+    size_t offset = 40;
+    if (bitsPerPixel == 1) {
+        ASSERT_EQ(U32(dib + 32), 2u) << "colours in the palette";
+        ASSERT_GE(size, 48u);
+        palette[0] = U32(dib + 40) & 0xFFFFFF;
+        palette[1] = U32(dib + 44) & 0xFFFFFF;
+        offset = 48;
+    }
+    const size_t rowBytes =
+        ((static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel) + 31) / 32) * 4;
+    ASSERT_GE(size, offset + rowBytes * static_cast<size_t>(height));
     out.SetSize(width, height);
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = dib + 40 + rowBytes * static_cast<size_t>(height - 1 - y);
+        const uint8_t* row = dib + offset + rowBytes * static_cast<size_t>(height - 1 - y);
         for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * 3;
+            uint32_t pixel;
+            if (bitsPerPixel == 1) {
+                pixel = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+            } else {
+                const uint8_t* p = row + static_cast<size_t>(x) * 3;
+                pixel = p[0] | p[1] << 8 | p[2] << 16;
+            }
             out.Pixels()[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                         static_cast<size_t>(x)] = p[0] | p[1] << 8 | p[2] << 16;
+                         static_cast<size_t>(x)] = pixel;
         }
     }
 }
@@ -139,7 +158,7 @@ void ReadClipboardDib(TRasterBitmap& out) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     const HANDLE data = GetClipboardData(CF_DIB);
     if (data) {
-        ReadDib(static_cast<const uint8_t*>(GlobalLock(data)), GlobalSize(data), out);
+        ReadDib(static_cast<const uint8_t*>(GlobalLock(data)), GlobalSize(data), out, 1);
         GlobalUnlock(data);
     }
     CloseClipboard();
@@ -230,133 +249,177 @@ TEST_F(QROutput, DotSizeOneIsOnePixelPerModule) {
                 << "module " << r << ", " << c;
 }
 
-TEST_F(QROutput, ClipboardPictureReplacesTheContentsAndPastesAsABitmap) {
-    PutTextOnClipboard(L"earlier text");
-    const TTestGrid grid = TTestGrid::Random(29, 7);
-    TDibBitmap bitmap;
-    MakeQRBitmap(bitmap, 3, grid, clWhite, 0x0000A0, 1);
-    CopyBitmapToClipboard(bitmap);
-
-    EXPECT_EQ(TextOnClipboard(), L"");
-    TRasterBitmap pasted;
-    ReadClipboardDib(pasted);
-    EXPECT_TRUE(SamePixels(pasted, bitmap));
-    // The system's own bitmap format is offered too, for programs that paste CF_BITMAP.
+// The clipboard's CF_BITMAP, which the system makes from the CF_DIB, as 32-bit pixels.
+void ReadClipboardBitmap(TRasterBitmap& out) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     const auto handle = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     BITMAP info{};
-    const int got = handle ? GetObjectW(handle, sizeof info, &info) : 0;
+    if (handle && GetObjectW(handle, sizeof info, &info) != 0) {
+        out.SetSize(info.bmWidth, info.bmHeight);
+        BITMAPINFO request{};
+        request.bmiHeader.biSize = sizeof request.bmiHeader;
+        request.bmiHeader.biWidth = info.bmWidth;
+        request.bmiHeader.biHeight = -info.bmHeight;  // top-down, as TRasterBitmap
+        request.bmiHeader.biPlanes = 1;
+        request.bmiHeader.biBitCount = 32;
+        const TScreenDC screen;
+        EXPECT_EQ(GetDIBits(screen.Handle(), handle, 0, static_cast<UINT>(info.bmHeight),
+                            out.Pixels(), &request, DIB_RGB_COLORS),
+                  info.bmHeight);
+        for (int64_t i = 0; i < int64_t{info.bmWidth} * info.bmHeight; ++i)
+            out.Pixels()[i] &= 0xFFFFFF;
+    }
     CloseClipboard();
-    ASSERT_NE(got, 0);
-    EXPECT_EQ(info.bmWidth, 89);
-    EXPECT_EQ(info.bmHeight, 89);
+    ASSERT_NE(handle, nullptr);
+}
+
+TEST_F(QROutput, ClipboardBitmapHasTwoColoursAndPastesAsBefore) {
+    // Custom colours, corner bars, both ways round, and one colour for both.
+    struct Case {
+        TColor Background, Foreground;
+        int32_t Corner;
+    } cases[] = {{clWhite, 0x0000A0, 1}, {0x203040, 0xF0FFE0, 0}, {0x336699, 0x336699, 2}};
+    const TTestGrid grid = TTestGrid::Random(29, 7);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::to_string(t.Background) + " on " + std::to_string(t.Foreground));
+        PutTextOnClipboard(L"earlier text");
+        const TQROutputOptions options{3, t.Background, t.Foreground, t.Corner, qdmBitmap};
+        CopyQRCodeToClipboard(grid, options);
+        TRasterBitmap expected;
+        MakeQRBitmap(expected, 3, grid, t.Background, t.Foreground, t.Corner);
+
+        EXPECT_EQ(TextOnClipboard(), L"");
+        TRasterBitmap pasted;
+        ReadClipboardDib(pasted);
+        EXPECT_TRUE(SamePixels(pasted, expected));
+        // The system's own bitmap formats are offered too, made from it, with the same pixels.
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIBV5));
+        TRasterBitmap system;
+        ReadClipboardBitmap(system);
+        EXPECT_TRUE(SamePixels(system, expected));
+    }
 }
 
 TEST_F(QROutput, AFormatThatCannotBePreparedLeavesTheClipboardAsItWas) {
     PutTextOnClipboard(L"kept");
-    TDibBitmap bitmap;
-    MakeQRBitmap(bitmap, 2, TTestGrid::Random(21, 3), clWhite, clBlack, 0);
+    const TSymbolShapes picture =
+        DrawSymbolShapes(TTestGrid::Random(21, 3), TSymbolStyle{2, clWhite, clBlack, 0});
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G'};
     // A metafile handle that is no metafile cannot be copied for the clipboard.
     const auto notAMetafile = reinterpret_cast<HENHMETAFILE>(static_cast<uintptr_t>(0x4321));
-    EXPECT_THROW(CopyPictureToClipboard({bitmap, png, notAMetafile}), EClipboardError);
+    EXPECT_THROW(CopyPictureToClipboard({picture, png, notAMetafile}), EClipboardError);
     EXPECT_EQ(TextOnClipboard(), L"kept");
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
 }
 
-TEST_F(QROutput, PictureTooLargeToBuildWritesAndCopiesNothing) {
-    // Version 40 at dot size 100: 37,700 pixels square, beyond what a bitmap may hold.
+TEST_F(QROutput, PicturesBeyondWhatAFormatHoldsWriteNothing) {
+    // Quiet zone 100 at dot size 100 with corner bars of 100: 37,900 pixels square, 4.31 GB as
+    // a BMP file, past the 4 GiB its size fields count.
     const TTestGrid grid(377, 377, true);
-    const TQROutputOptions options{100, clWhite, clBlack, 0, qdmRegion};
+    const TQROutputOptions options{100, clWhite, clBlack, 100, qdmRegion};
     { std::ofstream(Path() / "old.bmp") << "old contents"; }
-    EXPECT_THROW(SaveQRCodeAsBmp(Name("qr.bmp"), grid, options), EPictureTooLarge);
-    EXPECT_THROW(SaveQRCodeAsJpeg(Name("qr.jpg"), grid, options), EPictureTooLarge);
-    EXPECT_THROW(SaveQRCodeAsBmp(Name("old.bmp"), grid, options), EPictureTooLarge);
+    for (const char* leaf : {"qr.bmp", "old.bmp"}) {
+        try {
+            SaveQRCodeAsBmp(Name(leaf), grid, options);
+            ADD_FAILURE() << leaf << " was written";
+        } catch (const EFileWriteError& e) {
+            EXPECT_NE(e.Message().find(u"at most 4 GiB"), std::u16string::npos) << leaf;
+        }
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(Path()), fs::directory_iterator()), 1);
     EXPECT_EQ(Read("old.bmp"), "old contents");
+    // Dot size 200 would be 75,400 pixels a side, beyond JPEG's 65,500.
+    const TQROutputOptions twice{200, clWhite, clBlack, 0, qdmRegion};
+    EXPECT_THROW(SaveQRCodeAsJpeg(Name("qr.jpg"), grid, twice), EFileWriteError);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path()), fs::directory_iterator()), 1);
 
-    PutTextOnClipboard(L"kept");
-    try {
-        CopyQRCodeToClipboard(grid, options);
-        ADD_FAILURE() << "a 37,700 pixel picture was copied";
-    } catch (const EPictureTooLarge& e) {
-        EXPECT_NE(e.Message().find(u"37700"), std::u16string::npos);
-    }
-    EXPECT_EQ(TextOnClipboard(), L"kept");
-
-    // PNG and SVG files need no bitmap: the same picture saves, and states its size.
+    // PNG and SVG files of the same picture save, and state its size.
     SaveQRCodeAsPng(Name("qr.png"), grid, options);
     const std::string png = Read("qr.png");
     ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(U32BigEndian(png, 16), 37700u);
-    EXPECT_EQ(U32BigEndian(png, 20), 37700u);
+    EXPECT_EQ(U32BigEndian(png, 16), 37900u);
+    EXPECT_EQ(U32BigEndian(png, 20), 37900u);
     SaveQRCodeAsSvg(Name("qr.svg"), grid, options);
-    EXPECT_NE(Read("qr.svg").find("width=\"37700\" height=\"37700\""), std::string::npos);
+    EXPECT_NE(Read("qr.svg").find("width=\"37900\" height=\"37900\""), std::string::npos);
 }
 
-// Version 40 with the usual quiet zone at dot size 100: 18,500 pixels square, a 1.37 GB bitmap
-// and a 1.03 GB BMP file, within what a bitmap may hold. A 64-bit process makes both; a
-// 32-bit one has 2 GB of address space in all, so it may refuse them, but only with the
-// too-large error, nothing written, the clipboard as it was and the memory given back.
-TEST_F(QROutput, TheLargestBitmapPicturesAreMadeOrRefusedCleanly) {
+TEST_F(QROutput, BmpAndJpegFilesAreTheWholeBitmapsInEveryDrawingMode) {
+    // The drawing mode is the metafile's only; every other format draws the symbol the same.
+    const TGeneratorGrid grid(generator_);
+    for (int mode : {qdmBitmap, qdmRectangles, qdmRegion}) {
+        SCOPED_TRACE(mode);
+        const TQROutputOptions options{4, 0xCCFFFF, 0x800000, 2, static_cast<TQRDrawMode>(mode)};
+        TRasterBitmap bitmap;
+        MakeQRBitmap(bitmap, 4, grid, options.Background, options.Foreground, 2);
+        const TPixelView view{bitmap.Width(), bitmap.Height(),
+                              reinterpret_cast<const uint8_t*>(bitmap.Pixels()), bitmap.Stride()};
+        whole_bitmap::SaveBmp(Name("whole.bmp"), view);
+        whole_bitmap::SaveJpeg(Name("whole.jpg"), view, 75);
+        SaveQRCodeAsBmp(Name("qr.bmp"), grid, options);
+        SaveQRCodeAsJpeg(Name("qr.jpg"), grid, options);
+        EXPECT_TRUE(Read("qr.bmp") == Read("whole.bmp"));
+        EXPECT_TRUE(Read("qr.jpg") == Read("whole.jpg"));
+    }
+}
+
+// The big-endian 16-bit value at a JPEG file's offset.
+int U16BigEndian(const std::string& bytes, size_t at) {
+    return static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]);
+}
+
+// Version 40 with the usual quiet zone at dot size 100: 18,500 pixels square, a 1.03 GB BMP
+// file. Written row by row and copied as one bit per pixel, they need no full-size bitmap, so
+// a 32-bit process makes them as a 64-bit one does.
+TEST_F(QROutput, TheLargestBitmapPicturesAreMadeInEitherWidth) {
     const TTestGrid grid = TTestGrid::Random(185, 11);
     const TQROutputOptions options{100, clWhite, clBlack, 0, qdmBitmap};
     constexpr int32_t kSide = 18500;
     constexpr uint64_t kRowBytes = kSide * 3;  // 55,500: a multiple of four, no padding
-    const bool in64Bits = sizeof(void*) == 8;
+    const std::pair<int, int> modules[] = {{0, 0}, {92, 93}, {184, 3}, {5, 184}, {100, 0}};
 
-    bool saved = false;
-    try {
-        SaveQRCodeAsBmp(Name("large.bmp"), grid, options);
-        saved = true;
-    } catch (const EPictureTooLarge& e) {
-        EXPECT_EQ(e.Message(), u"The picture is too large: 18500 x 18500 pixels");
-        EXPECT_TRUE(Empty());
+    SaveQRCodeAsBmp(Name("large.bmp"), grid, options);
+    const fs::path file = Path() / "large.bmp";
+    ASSERT_EQ(fs::file_size(file), 54 + kRowBytes * kSide);
+    std::ifstream in(file, std::ios::binary);
+    // Module centres, read where the bottom-up rows keep them.
+    for (const auto& [row, column] : modules) {
+        const uint64_t x = column * 100 + 50, y = row * 100 + 50;
+        in.seekg(static_cast<std::streamoff>(54 + (kSide - 1 - y) * kRowBytes + x * 3));
+        const int blue = in.get();
+        EXPECT_EQ(blue, grid.IsDark(row, column) ? 0 : 255) << row << "," << column;
     }
-    EXPECT_TRUE(saved || !in64Bits) << "a 64-bit process refused the picture";
-    if (saved) {
-        const fs::path file = Path() / "large.bmp";
-        ASSERT_EQ(fs::file_size(file), 54 + kRowBytes * kSide);
-        std::ifstream in(file, std::ios::binary);
-        // Module centres, read where the bottom-up rows keep them.
-        for (const auto& [row, column] : {std::pair{0, 0}, {92, 93}, {184, 3}, {5, 184}}) {
-            const uint64_t x = column * 100 + 50, y = row * 100 + 50;
-            in.seekg(static_cast<std::streamoff>(54 + (kSide - 1 - y) * kRowBytes + x * 3));
-            const int blue = in.get();
-            EXPECT_EQ(blue, grid.IsDark(row, column) ? 0 : 255) << row << "," << column;
-        }
-        in.close();
-        fs::remove(file);
-    }
+    in.close();
+    fs::remove(file);
 
-    PutTextOnClipboard(L"kept");
-    bool copied = false;
-    try {
-        CopyQRCodeToClipboard(grid, options);
-        copied = true;
-    } catch (const EPictureTooLarge& e) {
-        EXPECT_EQ(e.Message(), u"The picture is too large: 18500 x 18500 pixels");
+    SaveQRCodeAsJpeg(Name("large.jpg"), grid, options);
+    const std::string jpeg = Read("large.jpg");
+    const size_t frame = jpeg.find("\xFF\xC0");  // the baseline frame: height, then width
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_EQ(U16BigEndian(jpeg, frame + 5), kSide);
+    EXPECT_EQ(U16BigEndian(jpeg, frame + 7), kSide);
+    fs::remove(Path() / "large.jpg");
+
+    PutTextOnClipboard(L"replaced");
+    CopyQRCodeToClipboard(grid, options);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE data = GetClipboardData(CF_DIB);
+    ASSERT_NE(data, nullptr);
+    const auto* dib = static_cast<const uint8_t*>(GlobalLock(data));
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
+    EXPECT_EQ(header->biWidth, kSide);
+    EXPECT_EQ(header->biHeight, kSide);
+    EXPECT_EQ(header->biBitCount, 1);
+    constexpr size_t kDibRowBytes = (kSide + 31) / 32 * 4;  // 2,316
+    ASSERT_GE(GlobalSize(data), 48 + kDibRowBytes * kSide);
+    for (const auto& [row, column] : modules) {
+        const size_t x = column * 100 + 50, y = row * 100 + 50;
+        const int bit = dib[48 + (kSide - 1 - y) * kDibRowBytes + x / 8] >> (7 - x % 8) & 1;
+        // Entry 0 is the background, the first colour drawn.
+        EXPECT_EQ(bit, grid.IsDark(row, column) ? 1 : 0) << row << "," << column;
     }
-    EXPECT_TRUE(copied || !in64Bits) << "a 64-bit process refused to copy the picture";
-    if (copied) {
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        const HANDLE data = GetClipboardData(CF_DIB);
-        ASSERT_NE(data, nullptr);
-        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
-        EXPECT_EQ(header->biWidth, kSide);
-        EXPECT_EQ(header->biHeight, kSide);
-        EXPECT_GE(GlobalSize(data), sizeof(BITMAPINFOHEADER) + kRowBytes * kSide);
-        GlobalUnlock(data);
-        CloseClipboard();
-    } else {
-        EXPECT_EQ(TextOnClipboard(), L"kept");
-    }
+    GlobalUnlock(data);
+    CloseClipboard();
     PutTextOnClipboard(L"");  // the copy's memory back to the system
-
-    // Whatever happened, the memory is back: the same picture a tenth the size still works.
-    const TQROutputOptions small{10, clWhite, clBlack, 0, qdmBitmap};
-    SaveQRCodeAsBmp(Name("small.bmp"), grid, small);
-    EXPECT_EQ(fs::file_size(Path() / "small.bmp"), 54 + 1850 * 3 * 1850 + 2 * 1850);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ constexpr int IDM_FILE_NEW = 41001;
 constexpr int IDM_FORMAT_ANSI = 45004;
 constexpr int IDM_FORMAT_AS_UTF_8 = 45008;
 constexpr int IDM_VIEW_GOTO_ANOTHER_VIEW = 10001;
+constexpr int IDM_EDIT_PASTE = 42005;
 
 constexpr UINT SCI_SETSAVEPOINT = 2014;
 constexpr UINT SCI_GETLENGTH = 2006;
@@ -83,6 +84,11 @@ constexpr UINT SCI_SETTEXT = 2181;
 constexpr UINT SCI_GETTEXT = 2182;
 constexpr UINT SCI_UNDO = 2176;
 constexpr UINT SCI_APPENDTEXT = 2282;
+constexpr UINT SCI_SETEOLMODE = 2031;
+constexpr UINT SCI_GETSELECTIONS = 2570;
+constexpr UINT SCI_ADDSELECTION = 2573;
+constexpr UINT SCI_GETSELECTIONNCARET = 2577;
+constexpr UINT SCI_GETSELECTIONNANCHOR = 2579;
 constexpr UINT SCI_SETRECTANGULARSELECTIONCARET = 2588;
 constexpr UINT SCI_SETRECTANGULARSELECTIONANCHOR = 2590;
 
@@ -188,6 +194,21 @@ bool Run(const std::vector<std::wstring>& words, std::string& answer) {
             View(SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
             View(SCI_SETRECTANGULARSELECTIONCARET, caret);
         }
+    } else if (command == L"add-select") {
+        // One more selection beside those there are.
+        View(SCI_ADDSELECTION, static_cast<WPARAM>(std::wcstol(argument(2).c_str(), nullptr, 10)),
+             std::wcstol(argument(1).c_str(), nullptr, 10));
+    } else if (command == L"selections") {
+        // Every selection as anchor-caret, separated by spaces.
+        for (LRESULT i = 0, n = View(SCI_GETSELECTIONS); i < n; ++i) {
+            if (i > 0) answer += ' ';
+            answer += std::to_string(View(SCI_GETSELECTIONNANCHOR, static_cast<WPARAM>(i))) + "-" +
+                      std::to_string(View(SCI_GETSELECTIONNCARET, static_cast<WPARAM>(i)));
+        }
+    } else if (command == L"eol") {
+        View(SCI_SETEOLMODE, static_cast<WPARAM>(std::wcstol(argument(1).c_str(), nullptr, 10)));
+    } else if (command == L"paste") {
+        SendMessageW(editor.npp, NPPM_MENUCOMMAND, 0, IDM_EDIT_PASTE);
     } else if (command == L"other-view") {
         SendMessageW(editor.npp, NPPM_MENUCOMMAND, 0, IDM_VIEW_GOTO_ANOTHER_VIEW);
     } else if (command == L"crash") {
