@@ -70,9 +70,9 @@ std::vector<TFoundPicture> ClipboardPictures(HWND owner, std::vector<std::u16str
     std::vector<TFoundPicture> pictures;
     for (const std::u16string& file : files) {
         try {
-            pictures.push_back({file, ReadPictureFileWithWic(file)});
+            pictures.push_back({file, ReadPictureFromFile(file)});
         } catch (const ENotAPicture& e) {
-            skipped.push_back(file + u": " + e.Message());
+            skipped.push_back(e.Message());  // it names the file
         }
     }
     return pictures;

@@ -32,8 +32,16 @@ std::vector<TFoundPicture> ClipboardPictures(HWND owner, std::vector<std::u16str
 // What every monitor shows now, as one picture of the whole desktop.
 TFoundPicture ScreenPicture();
 
-// A picture file WIC reads (BMP, PNG, JPEG, GIF, TIFF, ...): its first frame. Raises
-// ENotAPicture with the file's name and the reason when it cannot be read.
-TGreyPicture ReadPictureFileWithWic(const std::u16string& fileName);
-// The same from bytes in memory.
-TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size);
+// What follows a picture's name when it is none of the kinds read.
+inline constexpr char16_t kNotAPictureWords[] =
+    u"is not a picture (readable: BMP, PNG, JPEG, GIF, TIFF, EMF, WMF, SVG)";
+
+// A picture file: an enhanced or Windows metafile (played into a bitmap, PictureFiles.cpp),
+// SVG (SvgPicture.h), or what WIC reads (BMP, PNG, JPEG, GIF, TIFF, ...: its first frame).
+// Raises ENotAPicture with a sentence that names the file and says what happened: "... is not
+// a picture (readable: ...)", "... is in use by another program", "... is a folder, not a
+// picture", "... is too large for the memory left", "... is damaged or cut short".
+TGreyPicture ReadPictureFromFile(const std::u16string& fileName);
+// Picture bytes in memory through WIC; the messages begin with the subject.
+TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size,
+                                     const std::u16string& subject = u"The picture");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PictureSources.h"
+#include "SystemErrorText.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -20,9 +21,41 @@ std::u16string HexCode(HRESULT result) {
     return text;
 }
 
-void Check(HRESULT result, const char16_t* what) {
-    if (FAILED(result))
-        throw ENotAPicture(std::u16string(what) + u" (error " + HexCode(result) + u")");
+// What a failure of WIC means for the picture, in words that follow its name.
+std::u16string FailureWords(HRESULT result) {
+    switch (result) {
+        case WINCODEC_ERR_COMPONENTNOTFOUND:
+        case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
+            return kNotAPictureWords;
+        case WINCODEC_ERR_BADIMAGE:
+        case WINCODEC_ERR_BADHEADER:
+        case WINCODEC_ERR_FRAMEMISSING:
+        case WINCODEC_ERR_BADMETADATAHEADER:
+        case WINCODEC_ERR_BADSTREAMDATA:
+        case WINCODEC_ERR_STREAMREAD:
+        case WINCODEC_ERR_STREAMNOTAVAILABLE:
+        case HRESULT_FROM_WIN32(ERROR_HANDLE_EOF):
+        case HRESULT_FROM_WIN32(ERROR_INVALID_DATA):
+        case E_FAIL:
+            return u"is damaged or cut short";
+        case E_OUTOFMEMORY:
+        case HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY):
+            return u"is too large for the memory left";
+        case HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION):
+        case HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION):
+            return u"is in use by another program";
+        case WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT:
+            return u"has colours the system cannot convert";
+        default: {
+            std::u16string reason = SystemErrorText(static_cast<DWORD>(result));
+            if (reason.empty()) reason = u"system error " + HexCode(result);
+            return u"cannot be read: " + reason;
+        }
+    }
+}
+
+void Check(HRESULT result, const std::u16string& subject) {
+    if (FAILED(result)) throw ENotAPicture(subject + u" " + FailureWords(result));
 }
 
 TComPtr<IWICImagingFactory> Factory() {
@@ -35,21 +68,20 @@ TComPtr<IWICImagingFactory> Factory() {
     return TComPtr<IWICImagingFactory>(factory);
 }
 
-TGreyPicture FirstFrame(IWICBitmapDecoder& decoder) {
+TGreyPicture FirstFrame(IWICBitmapDecoder& decoder, const std::u16string& subject) {
     IWICBitmapFrameDecode* frame = nullptr;
-    Check(decoder.GetFrame(0, &frame), u"The picture has no frame");
+    Check(decoder.GetFrame(0, &frame), subject);
     const TComPtr<IWICBitmapFrameDecode> frameOwner(frame);
     IWICBitmapSource* converted = nullptr;
-    Check(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted),
-          u"The picture's colours cannot be converted");
+    Check(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted), subject);
     const TComPtr<IWICBitmapSource> convertedOwner(converted);
     UINT width = 0, height = 0;
-    Check(converted->GetSize(&width, &height), u"The picture has no size");
+    Check(converted->GetSize(&width, &height), subject);
     if (width > kMaxReadSide || height > kMaxReadSide || uint64_t{width} * height > kMaxReadPixels)
         throw EPictureTooLargeToRead(width, height);
     std::vector<uint8_t> bgra(size_t{width} * height * 4);
     Check(converted->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgra.size()), bgra.data()),
-          u"The picture's pixels cannot be read");
+          subject);
     return GreyOfBgra(bgra.data(), static_cast<int32_t>(width), static_cast<int32_t>(height),
                       static_cast<ptrdiff_t>(width) * 4, true);
 }
@@ -62,7 +94,7 @@ namespace {
 // as it takes, and everything is released before it ends: the decoder, and what open keeps
 // for it (a stream).
 template <class TOpen>
-TGreyPicture ReadWithWic(TOpen open) {
+TGreyPicture ReadWithWic(const std::u16string& subject, TOpen open) {
     const TComInitialized com;
     if (!com.Usable()) throw EPictureSourceError(u"COM cannot be initialised");
     const TComPtr<IWICImagingFactory> factory = Factory();
@@ -70,32 +102,24 @@ TGreyPicture ReadWithWic(TOpen open) {
     IWICBitmapDecoder* decoder = nullptr;
     open(*factory, decoder, kept);
     const TComPtr<IWICBitmapDecoder> decoderOwner(decoder);
-    return FirstFrame(*decoder);
+    return FirstFrame(*decoder, subject);
 }
 
 }  // namespace
 
-TGreyPicture ReadPictureFileWithWic(const std::u16string& fileName) {
-    return ReadWithWic(
-        [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder, TComPtr<IUnknown>&) {
-            Check(factory.CreateDecoderFromFilename(Wide(fileName), nullptr, GENERIC_READ,
-                                                    WICDecodeMetadataCacheOnDemand, &decoder),
-                  u"Not a picture file the system can read");
-        });
-}
-
-TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size) {
-    if (size > 0x7FFFFFFF) throw ENotAPicture(u"The picture's bytes are too many");
-    return ReadWithWic(
-        [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder, TComPtr<IUnknown>& kept) {
-            IWICStream* stream = nullptr;
-            Check(factory.CreateStream(&stream), u"No stream for the picture");
-            kept.reset(stream);
-            Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)),
-                                               static_cast<DWORD>(size)),
-                  u"No stream for the picture");
-            Check(factory.CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
-                                                  &decoder),
-                  u"Not a picture the system can read");
-        });
+TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size,
+                                     const std::u16string& subject) {
+    if (size > 0x7FFFFFFF) throw ENotAPicture(subject + u" is too large to be read");
+    return ReadWithWic(subject, [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder,
+                                    TComPtr<IUnknown>& kept) {
+        IWICStream* stream = nullptr;
+        Check(factory.CreateStream(&stream), subject);
+        kept.reset(stream);
+        Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)),
+                                           static_cast<DWORD>(size)),
+              subject);
+        Check(factory.CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
+                                              &decoder),
+              subject);
+    });
 }

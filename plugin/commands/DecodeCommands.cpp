@@ -93,8 +93,8 @@ void DecodeFromFile(TNppPlugin& plugin) {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = plugin.HostWindows._nppHandle;
     dialog.lpstrFilter =
-        L"Pictures (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff)\0"
-        L"*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.tif;*.tiff\0"
+        L"Pictures (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.emf;*.wmf;*.svg)\0"
+        L"*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.tif;*.tiff;*.emf;*.wmf;*.svg\0"
         L"All files (*.*)\0*.*\0";
     dialog.lpstrFile = reinterpret_cast<wchar_t*>(name.data());
     dialog.nMaxFile = static_cast<DWORD>(name.size());
@@ -103,6 +103,6 @@ void DecodeFromFile(TNppPlugin& plugin) {
     if (!GetOpenFileNameW(&dialog)) return;  // cancelled
     name.resize(name.find(u'\0'));
     std::vector<TFoundPicture> pictures;
-    pictures.push_back({name, ReadPictureFileWithWic(name)});
+    pictures.push_back({name, ReadPictureFromFile(name)});
     InsertWhatIsRead(plugin, pictures, {}, {});
 }

@@ -45,27 +45,110 @@ public:
     const std::vector<std::string> expected{Utf16ToUtf8(kText)};
 };
 
-TEST_F(PictureSources, WicReadsEveryKindOfPictureFile) {
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::FILE* file = _wfopen(path.wstring().c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// The symbol drawn as a Windows metafile, a rectangle per dark module, in a plain file and in
+// a placeable one (with the 22-byte header that gives its size).
+void WriteWindowsMetafiles(const TQRCodeGenerator& generator, const std::filesystem::path& plain,
+                           const std::filesystem::path& placeable) {
+    HDC dc = CreateMetaFileW(nullptr);
+    ASSERT_NE(dc, nullptr);
+    constexpr int kDot = 8;
+    const int side = generator.Columns() * kDot;
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, side + 1, side + 1);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    for (int32_t row = 0; row < generator.Rows(); ++row)
+        for (int32_t column = 0; column < generator.Columns(); ++column)
+            if (generator.IsDark(row, column))
+                Rectangle(dc, column * kDot, row * kDot, column * kDot + kDot + 1,
+                          row * kDot + kDot + 1);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    ASSERT_NE(metafile, nullptr);
+    std::string bytes(GetMetaFileBitsEx(metafile, 0, nullptr), '\0');
+    GetMetaFileBitsEx(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+    DeleteMetaFile(metafile);
+    WriteBytes(plain, bytes);
+    std::string header(22, '\0');
+    auto put16 = [&](size_t at, int value) {
+        header[at] = static_cast<char>(value & 0xFF);
+        header[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    };
+    put16(0, 0xCDD7);
+    put16(2, 0x9AC6);
+    put16(10, side);
+    put16(12, side);
+    put16(14, 96);  // units per inch
+    int checksum = 0;
+    for (size_t at = 0; at < 20; at += 2)
+        checksum ^= static_cast<uint8_t>(header[at]) | static_cast<uint8_t>(header[at + 1]) << 8;
+    put16(20, checksum);
+    WriteBytes(placeable, header + bytes);
+}
+
+TEST_F(PictureSources, EveryKindOfPictureFileIsRead) {
     const TGeneratorGrid grid(generator);
     const TQROutputOptions options{{4, 0xE0FFFF, 0x402000, 2}, qdmBitmap};
     SaveQRCodeAsBmp(Name("saved.bmp"), grid, options);
     SaveQRCodeAsJpeg(Name("saved.jpg"), grid, options);
     SaveQRCodeAsPng(Name("saved.png"), grid, options);
-    std::vector<std::u16string> files = {Name("saved.bmp"), Name("saved.jpg"), Name("saved.png")};
+    SaveQRCodeAsSvg(Name("saved.svg"), grid, options);
+    SaveQRCodeAsEmf(Name("saved.emf"), grid, options);
+    SaveQRCodeAsEmf(Name("shapes.emf"), grid, {{3, clWhite, clBlack, 0}, qdmRegion});
+    WriteWindowsMetafiles(generator, Path() / "plain.wmf", Path() / "placeable.wmf");
+    std::vector<std::u16string> files = {
+        Name("saved.bmp"), Name("saved.jpg"),  Name("saved.png"), Name("saved.svg"),
+        Name("saved.emf"), Name("shapes.emf"), Name("plain.wmf"), Name("placeable.wmf")};
     for (const char* leaf :
          {"symbol.gif", "symbol.tif", "palette.png", "one-bit.png", "transparent.png"})
         files.push_back(Fixture(leaf).u16string());
     for (const std::u16string& file : files)
-        EXPECT_EQ(Payloads(ReadPictureFileWithWic(file)), expected) << Utf16ToUtf8(file);
+        EXPECT_EQ(Payloads(ReadPictureFromFile(file)), expected) << Utf16ToUtf8(file);
 }
 
-TEST_F(PictureSources, WicRefusesWhatIsNotAPicture) {
-    std::FILE* text = std::fopen((Path() / "notes.txt").string().c_str(), "wb");
-    std::fputs("not a picture", text);
-    std::fclose(text);
-    EXPECT_THROW(ReadPictureFileWithWic(Name("notes.txt")), ENotAPicture);
-    EXPECT_THROW(ReadPictureFileWithWic(Name("missing.png")), ENotAPicture);
-    EXPECT_THROW(ReadPictureBytesWithWic("\x89PNG", 4), ENotAPicture);
+// Each refusal names the file and says what happened in words.
+TEST_F(PictureSources, WhatCannotBeReadIsSaidInWords) {
+    WriteBytes(Path() / "notes.txt", "not a picture");
+    const TGeneratorGrid grid(generator);
+    SaveQRCodeAsJpeg(Name("whole.jpg"), grid, {{4, clWhite, clBlack, 0}, qdmBitmap});
+    const std::string jpeg = Read("whole.jpg");
+    WriteBytes(Path() / "half.jpg", jpeg.substr(0, jpeg.size() / 2));
+    WriteBytes(Path() / "circle.svg", "<svg viewBox='0 0 9 9'><circle r='3'/></svg>");
+    std::filesystem::create_directory(Path() / "folder.png");
+    WriteBytes(Path() / "locked.png", Read("whole.jpg"));
+    const TFileHandle locked(CreateFileW(Path().wstring().append(L"\\locked.png").c_str(),
+                                         GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(locked.get(), INVALID_HANDLE_VALUE);
+    const std::pair<const char*, std::u16string> cases[] = {
+        {"notes.txt", u" is not a picture (readable: BMP, PNG, JPEG, GIF, TIFF, EMF, WMF, SVG)"},
+        {"missing.png", u" does not exist"},
+        {"folder.png", u" is a folder, not a picture"},
+        {"locked.png", u" is in use by another program"},
+        {"half.jpg", u" is damaged or cut short"},
+        {"circle.svg", u" cannot be read: An SVG picture with <circle>"},
+    };
+    for (const auto& [leaf, says] : cases) {
+        try {
+            ReadPictureFromFile(Name(leaf));
+            ADD_FAILURE() << "read: " << leaf;
+        } catch (const ENotAPicture& e) {
+            EXPECT_EQ(e.Message().substr(0, Name(leaf).size() + says.size()), Name(leaf) + says)
+                << Utf16ToUtf8(e.Message());
+        }
+    }
+    try {
+        ReadPictureBytesWithWic("\x89PNG", 4);
+        ADD_FAILURE() << "read four bytes";
+    } catch (const ENotAPicture& e) {
+        EXPECT_EQ(e.Message().substr(0, 12), u"The picture ") << Utf16ToUtf8(e.Message());
+        EXPECT_EQ(e.Message().find(u"0x"), std::u16string::npos) << Utf16ToUtf8(e.Message());
+    }
 }
 
 // Puts one format on the clipboard, alone.
@@ -137,7 +220,7 @@ TEST_F(PictureSources, PictureFilesCopiedInExplorer) {
     EXPECT_EQ(found[0].Where, Name("copied.png"));
     EXPECT_EQ(Payloads(found[0].Picture), expected);
     ASSERT_EQ(skipped.size(), 1u);
-    EXPECT_EQ(skipped[0].rfind(Name("notes.txt") + u": ", 0), 0u) << Utf16ToUtf8(skipped[0]);
+    EXPECT_EQ(skipped[0], Name("notes.txt") + u" " + kNotAPictureWords);
 }
 
 // A top-level window that paints the symbol at 5 pixels a module.

@@ -185,7 +185,7 @@ TEST(DecodeInNotepadPlusPlus, EveryEncodingComesBackFromTheClipboardAsItsEncoded
     EXPECT_EQ(WaitForDocument(npp, "caf\xc3\xa9 na\xc3\xafve"), "caf\xc3\xa9 na\xc3\xafve");
 }
 
-TEST(DecodeInNotepadPlusPlus, SavedPngJpegAndBmpComeBackFromFile) {
+TEST(DecodeInNotepadPlusPlus, EverySavedTypeComesBackFromFile) {
     const TScratchFolder folder("editor-decode-files");
     const std::string text = "Saved, then read from the file";
     TEditor npp;
@@ -194,12 +194,12 @@ TEST(DecodeInNotepadPlusPlus, SavedPngJpegAndBmpComeBackFromFile) {
     ASSERT_TRUE(npp.Ask({L"select", L"0", L"-1"}));
     HWND dialog = npp.OpenQrDialog();
     ASSERT_NE(dialog, nullptr);
-    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp"}) {
+    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp", "qr.emf", "qr.svg"}) {
         const TSaveOutcome saved = SaveThroughDialog(npp, dialog, folder.Windows(file));
         ASSERT_TRUE(saved.Closed) << file;
     }
     ASSERT_TRUE(CloseDialog(dialog));
-    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp"}) {
+    for (const char* file : {"qr.png", "qr.jpg", "qr.bmp", "qr.emf", "qr.svg"}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(folder.Windows(file)).empty(); }));
         ASSERT_TRUE(npp.NewDocument("utf8", ""));
@@ -211,6 +211,40 @@ TEST(DecodeInNotepadPlusPlus, SavedPngJpegAndBmpComeBackFromFile) {
         PressSave(open);
         EXPECT_EQ(WaitForDocument(npp, text), text);
     }
+}
+
+// A file that is not a picture: the message names it and says so in words.
+TEST(DecodeInNotepadPlusPlus, AFileThatIsNotAPictureIsNamedInTheMessage) {
+    const TScratchFolder folder("editor-decode-not-a-picture");
+    const std::wstring notes = folder.Windows("notes.txt");
+    {
+        const HANDLE file = CreateFileW(notes.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "just text", 9, &written, nullptr);
+        CloseHandle(file);
+    }
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "unchanged"));
+    RunCommand(npp, kFromFile);
+    HWND open = npp.WaitForWindow(L"Decode QR code from file");
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(open) != FALSE; }));
+    TypeSaveFileName(open, notes);
+    PressSave(open);
+    HWND box = WaitForMessageBox(npp, L"Pixelgram");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_NE(text.find(notes + L" is not a picture (readable: BMP, PNG, JPEG, GIF, TIFF, EMF, "
+                                L"WMF, SVG)"),
+              std::wstring::npos)
+        << text.size();
+    EXPECT_EQ(text.find(L"0x"), std::wstring::npos);
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitForClose(box));
+    EXPECT_EQ(Document(npp), "unchanged");
 }
 
 TEST(DecodeInNotepadPlusPlus, TheScreenWithTheDialogAndThePreviewWindowOpen) {
