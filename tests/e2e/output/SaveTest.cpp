@@ -553,7 +553,28 @@ TEST_F(SaveLongerText, PicturesOnceTooLargeToBuildSaveAndCopyReplacingTheOldFile
     ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"233x233 (33x33)"),
               L"233x233 (33x33)");
     Set(IDC_EDTSCALETOSAVE, L"100");
-    // The size and the first bytes of a file, without reading all of its 1.6 GB.
+    // A file's size as its folder lists it: the file is not opened, which would keep the
+    // save from putting the new one in place.
+    const auto listedSize = [&](const char* name) {
+        WIN32_FIND_DATAW entry{};
+        HANDLE search = FindFirstFileW(folder_.Windows(name).c_str(), &entry);
+        if (search == INVALID_HANDLE_VALUE) return uint64_t{0};
+        FindClose(search);
+        return uint64_t{entry.nFileSizeHigh} << 32 | entry.nFileSizeLow;
+    };
+    for (const char* name : {"old.bmp", "old.jpg"}) {
+        ASSERT_TRUE(Save(name).Closed) << name;
+        // Replaced, and nothing unfinished beside it.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return listedSize(name) > old.size() &&
+                       folder_.Entries() == std::vector<std::string>{"old.bmp", "old.jpg"};
+            },
+            60000))
+            << name;
+        EXPECT_EQ(host_->WaitForWindow(L"Pixelgram", true, 0), nullptr) << name;
+    }
+    // The size and the first bytes of the BMP file, without reading all of its 1.6 GB.
     const auto sizeAndStart = [&](const char* name, std::string& start) {
         HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
@@ -567,18 +588,6 @@ TEST_F(SaveLongerText, PicturesOnceTooLargeToBuildSaveAndCopyReplacingTheOldFile
         return static_cast<uint64_t>(size.QuadPart);
     };
     std::string start;
-    for (const char* name : {"old.bmp", "old.jpg"}) {
-        ASSERT_TRUE(Save(name).Closed) << name;
-        // Replaced, and nothing unfinished beside it.
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                return sizeAndStart(name, start) > old.size() &&
-                       folder_.Entries() == std::vector<std::string>{"old.bmp", "old.jpg"};
-            },
-            60000))
-            << name;
-        EXPECT_EQ(host_->WaitForWindow(L"Pixelgram", true, 0), nullptr) << name;
-    }
     EXPECT_EQ(sizeAndStart("old.bmp", start), 54 + 69900ull * 23300);
     ASSERT_GE(start.size(), 22u);
     uint32_t width = 0;
