@@ -1,6 +1,7 @@
 // BMP: the core and the Windows headers (12, 40, 52, 56, 108 or 124 bytes), 1, 4 and 8 bits
 // with a palette, 16, 24 and 32 bits (with or without bit fields), bottom-up and top-down.
-// Run-length compressed pictures are refused.
+// Run-length compressed 8-bit and 4-bit pictures too (bottom-up, as that format always is).
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
 uint32_t Le(std::string_view bytes, size_t at, size_t count) {
     uint32_t value = 0;
@@ -25,6 +26,55 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
     const int shift = std::countr_zero(mask);
     const uint32_t maximum = mask >> shift;
     return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / maximum);
+}
+
+// Run-length pixels: a count and an index (for 4 bits, two alternating), or after a zero an
+// escape: 0 ends the line, 1 the picture, 2 moves by the next two bytes, and 3 or more that
+// many indices as they are, padded to a word. Pixels the runs skip keep index 0.
+void DecodeRunLengths(std::string_view bytes, size_t at, uint32_t bitCount,
+                      const std::array<uint8_t, 256>& paletteGrey, TGreyPicture& picture) {
+    std::fill(picture.Pixels.begin(), picture.Pixels.end(), paletteGrey[0]);
+    const int64_t width = picture.Width, height = picture.Height;
+    int64_t x = 0, line = 0;  // line 0 is the bottom one
+    auto put = [&](unsigned index) {
+        if (x < width && line < height)
+            picture.Pixels[static_cast<size_t>((height - 1 - line) * width + x)] =
+                paletteGrey[index];
+        ++x;
+    };
+    auto next = [&]() -> uint8_t {
+        if (at >= bytes.size()) throw ENotAPicture(u"A run-length BMP picture cut short");
+        return static_cast<uint8_t>(bytes[at++]);
+    };
+    while (line < height) {
+        const uint8_t count = next(), value = next();
+        if (count > 0) {
+            for (unsigned i = 0; i < count; ++i)
+                put(bitCount == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 15));
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++line;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            x += next();
+            line += next();
+        } else {
+            const size_t used = bitCount == 8 ? value : (value + 1u) / 2;
+            uint8_t byte = 0;
+            for (unsigned i = 0; i < value; ++i) {
+                if (bitCount == 8) {
+                    put(next());
+                } else {
+                    if (i % 2 == 0) byte = next();
+                    put(i % 2 == 0 ? byte >> 4 : byte & 15);
+                }
+            }
+            if (used % 2 != 0) next();  // the word's padding
+        }
+    }
 }
 
 }  // namespace
@@ -53,14 +103,17 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width < 0) Damaged();
-    if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields)
+    const bool runLengths = compression == kRle8 || compression == kRle4;
+    if (runLengths && (topDown || bitCount != (compression == kRle8 ? 8u : 4u))) Damaged();
+    if (!runLengths && compression != kRgb && compression != kBitFields &&
+        compression != kAlphaBitFields)
         throw ENotAPicture(u"A compressed BMP picture, which is not read");
 
     // The channel masks: from the header, from the three words after a 40-byte header, or the
     // defaults.
     std::array<uint32_t, 4> masks{0x7C00, 0x03E0, 0x001F, 0};  // red, green, blue, alpha
     if (bitCount == 32) masks = {0xFF0000, 0xFF00, 0xFF, 0};
-    if (compression != kRgb) {
+    if (compression == kBitFields || compression == kAlphaBitFields) {
         const size_t at = 54;  // right after the first 40 header bytes, in or after the header
         const size_t count = compression == kAlphaBitFields || headerSize >= 56 ? 4 : 3;
         if (bytes.size() < at + 4 * count) Damaged();
@@ -85,6 +138,11 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
     }
 
     TGreyPicture picture = BlankPicture(width, height);
+    if (runLengths) {
+        if (dataOffset > bytes.size()) throw ENotAPicture(u"A BMP picture cut short");
+        DecodeRunLengths(bytes, dataOffset, bitCount, paletteGrey, picture);
+        return picture;
+    }
     const size_t rowBytes = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
     if (dataOffset > bytes.size() ||
         (bytes.size() - dataOffset) / std::max<size_t>(rowBytes, 1) < static_cast<size_t>(height))

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <fstream>
+
+// libjpeg's header needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 #include "BmpFile.h"
 #include "JpegFile.h"
@@ -13,6 +17,7 @@
 #include "QRCodeGenerator.h"
 #include "QrReader.h"
 #include "RasterBitmap.h"
+#include "SymbolPictures.h"
 #include "TestFolder.h"
 #include "Utf8.h"
 
@@ -97,6 +102,17 @@ TEST_F(PictureFiles, LayoutsOtherProgramsWrite) {
          "P2\n# hand-made\n3 1 15\n0 15\n8\n",
          {0, 255, 136}},
         {"16-bit PGM", std::string("P5 2 1 65535\n\xff\xff\x00\x00", 17), {255, 0}},
+        // Runs, an absolute run padded to a word, the end of a line, a move that skips pixels
+        // (they keep index 0), the end of the picture.
+        {"8 bits run-length",
+         Bmp(5, 2, 8, 1, palette2 + std::string(254 * 4, '\0'),
+             std::string("\x02\x01\x00\x03\x00\x01\x00\x00\x00\x00"
+                         "\x00\x02\x03\x00\x02\x01\x00\x01",
+                         18)),
+         {0, 0, 0, 255, 255, 255, 255, 0, 255, 0}},
+        {"4 bits run-length: two indices alternating",
+         Bmp(5, 1, 4, 2, palette2 + std::string(14 * 4, '\0'), std::string("\x05\x10\x00\x01", 4)),
+         {255, 0, 255, 0, 255}},
     };
     for (const auto& c : cases) EXPECT_EQ(GreyOfFile(c.Bytes), c.Grey) << c.Case;
 }
@@ -122,6 +138,62 @@ std::string GreyAlphaPng(const std::vector<uint8_t>& greyAlpha, uint32_t width) 
     return bytes;
 }
 
+// A CMYK JPEG of the symbol with libjpeg: Adobe's inverted values with its marker, or plain ink
+// values without one.
+std::string CmykJpeg(const TGreyPicture& picture, bool adobe) {
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = static_cast<JDIMENSION>(picture.Width);
+    jpeg.image_height = static_cast<JDIMENSION>(picture.Height);
+    jpeg.input_components = 4;
+    jpeg.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_colorspace(&jpeg, adobe ? JCS_YCCK : JCS_CMYK);
+    jpeg.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(&jpeg, 90, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<uint8_t> row(size_t(picture.Width) * 4);
+    while (jpeg.next_scanline < jpeg.image_height) {
+        for (int32_t x = 0; x < picture.Width; ++x) {
+            const uint8_t grey = picture.At(x, static_cast<int32_t>(jpeg.next_scanline));
+            // No colour ink; black ink where the picture is dark.
+            const uint8_t ink[4] = {0, 0, 0, static_cast<uint8_t>(255 - grey)};
+            for (int c = 0; c < 4; ++c) row[size_t(x) * 4 + c] = adobe ? 255 - ink[c] : ink[c];
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    const std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+TEST_F(PictureFiles, CmykJpegsAreReadAndAJpegCutShortIsRefused) {
+    const TGreyPicture symbol = SymbolPicture({u"CMYK, as print shops send it", 4, 1, 4, 4});
+    for (bool adobe : {true, false}) {
+        const TGreyPicture read = DecodePictureBytes(CmykJpeg(symbol, adobe));
+        const std::vector<TReadSymbol> symbols = ReadQRCodes(read);
+        ASSERT_EQ(symbols.size(), 1u) << adobe;
+        EXPECT_EQ(symbols[0].Payload(), "CMYK, as print shops send it");
+        EXPECT_LT(read.At(0, 0), 256);
+        EXPECT_GT(read.At(0, 0), 240) << adobe;  // the quiet zone stays white
+    }
+    const std::string whole = CmykJpeg(symbol, true);
+    try {
+        DecodePictureBytes(whole.substr(0, whole.size() / 2));
+        ADD_FAILURE() << "half a JPEG was read";
+    } catch (const ENotAPicture& e) {
+        EXPECT_STREQ(e.what(), "A JPEG picture cut short");
+    }
+}
+
 TEST_F(PictureFiles, TransparentPngPixelsLieOnWhite) {
     EXPECT_EQ(GreyOfFile(GreyAlphaPng({0, 255, 0, 0, 100, 128}, 3)),
               (std::vector<uint8_t>{0, 255, 177}));
@@ -138,7 +210,9 @@ TEST_F(PictureFiles, FilesThatAreNotPicturesAreRefusedWithAReason) {
         {"empty", ""},
         {"a BMP cut short", bmp.substr(0, bmp.size() - 10)},
         {"a BMP header only", bmp.substr(0, 20)},
-        {"a run-length BMP", Bmp(4, 4, 8, 1, std::string(1024, '\0'), std::string(16, '\0'))},
+        {"a run-length BMP cut short",
+         Bmp(4, 4, 8, 1, std::string(1024, '\0'), std::string(3, '\4'))},
+        {"a run-length BMP of 24 bits", Bmp(4, 4, 24, 1, "", std::string(16, '\0'))},
         {"a PNG cut short", png.substr(0, png.size() - 20)},
         {"a JPEG signature and nothing else", "\xff\xd8\xff\xe0"},
         {"a PGM header without pixels", "P5 10 10 255\n"},
