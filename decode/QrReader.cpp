@@ -1,9 +1,14 @@
 #include "QrReader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <new>
 
+#include "FinderCandidates.h"
+#include "PictureCopies.h"
 #include "ZbarQrScan.h"
 
 namespace {
@@ -11,10 +16,21 @@ namespace {
 // Light pixels added around a copy, so that a symbol without a quiet zone at the edge of the
 // picture still has one.
 constexpr int32_t kBorder = 8;
-// Pictures up to this many pixels on their longer side also get an enlarged copy: symbols of
-// one or two pixels per module are too fine for the finder otherwise.
+// Pictures up to this many pixels on their longer side get the whole-picture retries (a
+// bordered, an inverted and an enlarged copy) when nothing was read.
 constexpr int32_t kSmallSide = 640;
 constexpr int32_t kEnlargement = 3;
+// The local threshold: the window's half side, and how far below the mean a pixel is dark.
+constexpr int32_t kThresholdRadius = 15;
+constexpr int32_t kThresholdOffset = 4;
+// The local threshold of an enlarged copy: a narrow window, a small step.
+constexpr int32_t kSharpeningRadius = 8;
+constexpr int32_t kSharpeningOffset = 2;
+// Modules smaller than this many pixels get a fourfold enlargement as well.
+constexpr double kTinyModule = 2;
+// An area around a lone finder pattern this many modules each way holds its symbol up to
+// version 6.
+constexpr double kFinderReach = 40;
 
 struct TScanResult {
     std::vector<TReadSymbol> Symbols;
@@ -35,6 +51,7 @@ void OnSymbolFound(void* context, const pixelgram_qr_symbol* found) noexcept {
         symbol.ErrorCorrectionLevel = found->ecc_level;
         symbol.PartNumber = found->part_number;
         symbol.PartCount = found->part_count;
+        symbol.GroupParity = found->group_parity;
         result->Symbols.push_back(std::move(symbol));
     } catch (const std::exception&) {
         result->Failed = true;
@@ -52,38 +69,180 @@ std::vector<TReadSymbol> Scan(const TGreyPicture& picture, const TGreyPicture& o
     return std::move(result.Symbols);
 }
 
-// A copy scaled by a whole factor (nearest neighbour), framed by a light border, and
-// inverted when asked.
-TGreyPicture Framed(const TGreyPicture& picture, int32_t scale, bool inverted) {
-    const int64_t width = int64_t{picture.Width} * scale + 2 * kBorder;
-    const int64_t height = int64_t{picture.Height} * scale + 2 * kBorder;
-    TGreyPicture copy;
-    try {
-        copy.Pixels.assign(static_cast<size_t>(width * height), 255);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemoryReading(picture.Width, picture.Height);
-    }
-    copy.Width = static_cast<int32_t>(width);
-    copy.Height = static_cast<int32_t>(height);
-    const uint8_t flip = inverted ? 0xFF : 0x00;
-    for (int32_t y = 0; y < copy.Height - 2 * kBorder; ++y) {
-        uint8_t* row = copy.Pixels.data() + static_cast<size_t>(y + kBorder) * copy.Width + kBorder;
-        const uint8_t* source =
-            picture.Pixels.data() + static_cast<size_t>(y / scale) * picture.Width;
-        for (int32_t x = 0; x < copy.Width - 2 * kBorder; ++x) {
-            row[x] = static_cast<uint8_t>(source[x / scale] ^ flip);
-        }
-    }
-    return copy;
-}
+// How a working copy's pixels lie on the picture's: picture = (copy - Border) / Scale + Origin.
+struct TCopyPlace {
+    double Scale = 1;
+    int32_t Border = 0;
+    int32_t X = 0, Y = 0;
+};
 
-void MapBack(std::vector<TReadSymbol>& symbols, int32_t scale) {
+void MapBack(std::vector<TReadSymbol>& symbols, const TCopyPlace& place) {
     for (TReadSymbol& symbol : symbols) {
         for (TPicturePoint& p : symbol.Corners) {
-            p.X = (p.X - kBorder) / scale;
-            p.Y = (p.Y - kBorder) / scale;
+            p.X = static_cast<int32_t>(std::lround((p.X - place.Border) / place.Scale)) + place.X;
+            p.Y = static_cast<int32_t>(std::lround((p.Y - place.Border) / place.Scale)) + place.Y;
         }
     }
+}
+
+struct TBox {
+    int32_t Left, Top, Right, Bottom;
+    bool Holds(int32_t x, int32_t y) const {
+        return x >= Left && x <= Right && y >= Top && y <= Bottom;
+    }
+};
+TBox BoxOf(const TReadSymbol& symbol) {
+    TBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const TPicturePoint& p : symbol.Corners) {
+        box.Left = std::min(box.Left, p.X);
+        box.Top = std::min(box.Top, p.Y);
+        box.Right = std::max(box.Right, p.X);
+        box.Bottom = std::max(box.Bottom, p.Y);
+    }
+    return box;
+}
+
+// The symbols read so far, each symbol once: a later pass that reads the same payload where
+// an earlier one did brings nothing new.
+class TFoundSymbols {
+public:
+    void Add(std::vector<TReadSymbol> symbols) {
+        for (TReadSymbol& symbol : symbols) {
+            const TBox box = BoxOf(symbol);
+            const int32_t cx = box.Left + (box.Right - box.Left) / 2,
+                          cy = box.Top + (box.Bottom - box.Top) / 2;
+            const bool known = std::any_of(All.begin(), All.end(), [&](const TReadSymbol& s) {
+                const TBox other = BoxOf(s);
+                return (other.Holds(cx, cy) ||
+                        box.Holds(other.Left + (other.Right - other.Left) / 2,
+                                  other.Top + (other.Bottom - other.Top) / 2)) &&
+                       s.Segments.size() == symbol.Segments.size() &&
+                       s.Payload() == symbol.Payload();
+            });
+            // A part of a group that an earlier pass read whole (it stands at the first part's
+            // place only) is in it already.
+            const bool inGroup = symbol.PartCount > 0 &&
+                                 std::any_of(All.begin(), All.end(), [&](const TReadSymbol& s) {
+                                     return s.PartCount == 0 && s.GroupParity == symbol.GroupParity;
+                                 });
+            if (!known && !inGroup) All.push_back(std::move(symbol));
+        }
+    }
+    // Whether a point lies on a symbol already read (with a module's slack).
+    bool Covers(int32_t x, int32_t y, int32_t slack) const {
+        return std::any_of(All.begin(), All.end(), [&](const TReadSymbol& s) {
+            const TBox b = BoxOf(s);
+            return TBox{b.Left - slack, b.Top - slack, b.Right + slack, b.Bottom + slack}.Holds(x,
+                                                                                                y);
+        });
+    }
+    std::vector<TReadSymbol> All;
+};
+
+// The areas worth the costly passes: around each finder pattern not on a symbol already
+// read, overlapping areas joined, each with whether its symbol is light on dark and the
+// smallest module size seen in it.
+struct TCandidateArea {
+    TPictureArea Area;
+    bool LightOnDark = false;
+    double Module = 0;
+};
+// Whether three finder patterns can be the corners of one symbol: b and c as far from a
+// (between a version 1 and a version 40 symbol apart) and at a right angle seen from it, all
+// of about the same module size.
+bool CornersOfOneSymbol(const TFinderCandidate& a, const TFinderCandidate& b,
+                        const TFinderCandidate& c) {
+    const double abx = b.X - a.X, aby = b.Y - a.Y, acx = c.X - a.X, acy = c.Y - a.Y;
+    const double ab = std::hypot(abx, aby), ac = std::hypot(acx, acy);
+    if (ab == 0 || ac == 0 || std::abs(ab - ac) > 0.2 * std::max(ab, ac)) return false;
+    if (std::abs(abx * acx + aby * acy) > 0.25 * ab * ac) return false;  // within ~15 degrees
+    const double module = (a.Module + b.Module + c.Module) / 3;
+    return ab >= 10 * module && ab <= 190 * module;
+}
+
+std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
+                                           const TGreyPicture& blackAndWhite,
+                                           const TFoundSymbols& found) {
+    std::vector<TFinderCandidate> finders;
+    for (const TFinderCandidate& c : FindFinderCandidates(blackAndWhite)) {
+        // A finder's centre is three modules high: seen on a single row it is most often a
+        // pattern in text.
+        if (c.Rows < 2 || c.Rows < c.Module) continue;
+        if (!found.Covers(c.X, c.Y, static_cast<int32_t>(std::ceil(c.Module))))
+            finders.push_back(c);
+    }
+    std::vector<TCandidateArea> areas;
+    auto similar = [](const TFinderCandidate& a, const TFinderCandidate& b) {
+        return a.LightOnDark == b.LightOnDark && a.Module < 1.6 * b.Module &&
+               b.Module < 1.6 * a.Module && std::abs(a.X - b.X) <= 200 * a.Module &&
+               std::abs(a.Y - b.Y) <= 200 * a.Module;
+    };
+    std::vector<size_t> near;
+    std::vector<bool> inTriple(finders.size(), false);
+    for (size_t i = 0; i < finders.size(); ++i) {
+        const TFinderCandidate& a = finders[i];
+        near.clear();
+        for (size_t j = 0; j < finders.size(); ++j)
+            if (j != i && similar(a, finders[j])) near.push_back(j);
+        for (size_t j = 0; j < near.size(); ++j)
+            for (size_t k = j + 1; k < near.size(); ++k) {
+                const TFinderCandidate &b = finders[near[j]], &c = finders[near[k]];
+                if (!CornersOfOneSymbol(a, b, c)) continue;
+                // The three centres and the fourth corner they imply, with the finders' own
+                // half width and a quiet zone around them.
+                const int32_t dx = b.X + c.X - a.X, dy = b.Y + c.Y - a.Y;
+                const int32_t margin = static_cast<int32_t>(std::ceil(9 * a.Module)) + kBorder;
+                const int32_t left = std::max(0, std::min({a.X, b.X, c.X, dx}) - margin);
+                const int32_t top = std::max(0, std::min({a.Y, b.Y, c.Y, dy}) - margin);
+                const int32_t right =
+                    std::min(picture.Width, std::max({a.X, b.X, c.X, dx}) + margin + 1);
+                const int32_t bottom =
+                    std::min(picture.Height, std::max({a.Y, b.Y, c.Y, dy}) + margin + 1);
+                if (right <= left || bottom <= top) continue;
+                areas.push_back({{left, top, right - left, bottom - top},
+                                 a.LightOnDark,
+                                 std::min({a.Module, b.Module, c.Module})});
+                inTriple[i] = inTriple[near[j]] = inTriple[near[k]] = true;
+            }
+    }
+    // A finder seen clearly whose partners were missed (small modules, smoothed edges): the
+    // area its symbol can cover up to a middling version, whichever corner it is.
+    for (size_t i = 0; i < finders.size(); ++i) {
+        const TFinderCandidate& c = finders[i];
+        if (inTriple[i] || c.Rows < std::max(3.0, 2 * c.Module)) continue;
+        const auto reach = static_cast<int32_t>(std::ceil(kFinderReach * c.Module)) + kBorder;
+        const int32_t left = std::max(0, c.X - reach), top = std::max(0, c.Y - reach);
+        areas.push_back({{left, top, std::min(picture.Width, c.X + reach + 1) - left,
+                          std::min(picture.Height, c.Y + reach + 1) - top},
+                         c.LightOnDark,
+                         c.Module});
+    }
+    // Join overlapping areas of the same polarity until none overlap.
+    auto overlap = [](const TPictureArea& a, const TPictureArea& b) {
+        return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
+               b.Y < a.Y + a.Height;
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < areas.size() && !joined; ++i)
+            for (size_t j = i + 1; j < areas.size() && !joined; ++j) {
+                if (areas[i].LightOnDark != areas[j].LightOnDark ||
+                    !overlap(areas[i].Area, areas[j].Area))
+                    continue;
+                TPictureArea& a = areas[i].Area;
+                const TPictureArea& b = areas[j].Area;
+                const int32_t right = std::max(a.X + a.Width, b.X + b.Width),
+                              bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+                a.X = std::min(a.X, b.X);
+                a.Y = std::min(a.Y, b.Y);
+                a.Width = right - a.X;
+                a.Height = bottom - a.Y;
+                areas[i].Module = std::min(areas[i].Module, areas[j].Module);
+                areas.erase(areas.begin() + static_cast<ptrdiff_t>(j));
+                joined = true;
+            }
+    }
+    return areas;
 }
 
 // Where a symbol sits: its highest and lowest corner and its leftmost one.
@@ -127,6 +286,57 @@ void PutInReadingOrder(std::vector<TReadSymbol>& symbols) {
     symbols = std::move(ordered);
 }
 
+// The passes, each adding what it reads to what the passes before it read.
+std::vector<TReadSymbol> ReadInPasses(const TGreyPicture& picture) {
+    TFoundSymbols found;
+    auto scan = [&](const TGreyPicture& copy, const TCopyPlace& place) {
+        std::vector<TReadSymbol> symbols = Scan(copy, picture);
+        MapBack(symbols, place);
+        found.Add(std::move(symbols));
+    };
+    // The picture as it is: most pictures are read here.
+    scan(picture, {});
+
+    // Around finder patterns not on a symbol read: a local threshold (colours, low contrast,
+    // uneven light), then a smoothly enlarged copy sharpened by a narrow local threshold
+    // (scaled, anti-aliased and blurred symbols, modules of one or two pixels).
+    const TGreyPicture blackAndWhite = LocalThreshold(picture, kThresholdRadius, kThresholdOffset);
+    for (const TCandidateArea& c : CandidateAreas(picture, blackAndWhite, found)) {
+        const TGreyPicture crop = Cropped(picture, c.Area);
+        const TGreyPicture upright = c.LightOnDark ? Framed(crop, 1, true, 0) : crop;
+        const int32_t radius = std::max(kThresholdRadius, static_cast<int32_t>(4 * c.Module));
+        const size_t before = found.All.size();
+        scan(Framed(LocalThreshold(upright, radius, kThresholdOffset), 1, false, kBorder),
+             {1, kBorder, c.Area.X, c.Area.Y});
+        if (found.All.size() > before) continue;
+        // A narrow window sharpens: blurred modules come apart again. Modules of a pixel or
+        // so need twice that enlargement before their edges show.
+        const TGreyPicture doubled = Doubled(upright);
+        scan(Framed(LocalThreshold(doubled, kSharpeningRadius, kSharpeningOffset), 1, false,
+                    kBorder),
+             {2, kBorder, c.Area.X, c.Area.Y});
+        if (found.All.size() > before || c.Module >= kTinyModule) continue;
+        scan(Framed(LocalThreshold(Doubled(doubled), kSharpeningRadius, kSharpeningOffset), 1,
+                    false, kBorder),
+             {4, kBorder, c.Area.X, c.Area.Y});
+    }
+
+    // Whole-picture retries of a small picture while nothing at all was read. A large one
+    // gets none: each would cost a full pass, and the areas above already read its light
+    // symbols on dark and those without a quiet zone.
+    if (std::max(picture.Width, picture.Height) <= kSmallSide) {
+        constexpr std::pair<int32_t, bool> kRetries[] = {
+            {1, false}, {1, true}, {kEnlargement, false}, {kEnlargement, true}};
+        for (const auto& [scale, inverted] : kRetries) {
+            if (!found.All.empty()) break;
+            scan(Framed(picture, scale, inverted, kBorder),
+                 {static_cast<double>(scale), kBorder, 0, 0});
+        }
+    }
+    PutInReadingOrder(found.All);
+    return std::move(found.All);
+}
+
 }  // namespace
 
 std::string TReadSymbol::Payload() const {
@@ -147,17 +357,9 @@ std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture) {
         throw EPictureTooLargeToRead(picture.Width, picture.Height);
     }
 
-    std::vector<TReadSymbol> symbols = Scan(picture, picture);
-    // Each retry only when everything before it found nothing: most pictures are read by the
-    // first pass, and a picture without a symbol costs at most the passes below.
-    constexpr std::pair<int32_t, bool> kRetries[] = {
-        {1, false}, {1, true}, {kEnlargement, false}, {kEnlargement, true}};
-    for (const auto& [scale, inverted] : kRetries) {
-        if (!symbols.empty()) break;
-        if (scale > 1 && std::max(picture.Width, picture.Height) > kSmallSide) break;
-        symbols = Scan(Framed(picture, scale, inverted), picture);
-        MapBack(symbols, scale);
+    try {
+        return ReadInPasses(picture);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemoryReading(picture.Width, picture.Height);
     }
-    PutInReadingOrder(symbols);
-    return symbols;
 }

@@ -34,6 +34,8 @@ struct TReadSymbol {
     // 1) of PartCount. Both 0 for a whole message; a group read complete comes joined.
     int32_t PartNumber = 0;
     int32_t PartCount = 0;
+    // The structured-append group's parity, for parts and joined groups; -1 outside a group.
+    int32_t GroupParity = -1;
 
     // All payload bytes, the segments joined.
     std::string Payload() const;

@@ -1,5 +1,6 @@
 // The QR dialog's output: saving the symbol as a file of any type in SaveFormats, copying it to
 // the clipboard, and the enlarged preview.
+#include "OwnedDialogs.h"
 #include "QRFormUnit.h"
 #include "QrPreviewForm.h"
 #include "SaveFormats.h"
@@ -34,8 +35,7 @@ bool ConfirmReplace(HWND owner, const std::u16string& fileName) {
     const std::u16string name =
         separator == std::u16string::npos ? fileName : fileName.substr(separator + 1);
     const std::u16string question = name + u" already exists.\nDo you want to replace it?";
-    return MessageBoxW(owner, Wide(question), L"Confirm Save As", MB_YESNO | MB_ICONWARNING) ==
-           IDYES;
+    return OwnedMessageBox(owner, question, u"Confirm Save As", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "DebugLine.h"
 #include "ExceptionInfo.h"
 #include "OSError.h"
+#include "OwnedDialogs.h"
 #include "Utf8.h"
 
 TNppPlugin* Plugin = nullptr;
@@ -207,9 +208,7 @@ void TNppPlugin::RunCommand(void (*work)(TNppPlugin&)) noexcept {
     } catch (...) {
         try {
             const TExceptionInfo info = DescribeException(std::current_exception());
-            const std::u16string& text = info.Message;
-            MessageBoxW(HostWindows._nppHandle, reinterpret_cast<LPCWSTR>(text.c_str()),
-                        reinterpret_cast<LPCWSTR>(DisplayName.c_str()), MB_OK | MB_ICONERROR);
+            OwnedMessageBox(OwnerWindow(), info.Message, DisplayName, MB_OK | MB_ICONERROR);
         } catch (...) {
             WriteDebugLine(DisplayName, std::current_exception());
         }

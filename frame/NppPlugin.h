@@ -59,7 +59,11 @@ public:
     // The folder the editor keeps plugin settings in; empty when the editor names none.
     std::u16string GetPluginsConfigDir() const;
 
-    // Runs a command's work; an error is shown in a message box owned by the editor.
+    // The window that the plugin's message boxes and dialogs belong to and open over: the
+    // editor's main window, or a window of the plugin's own that is up in front of it.
+    virtual HWND OwnerWindow() const { return HostWindows._nppHandle; }
+
+    // Runs a command's work; an error is shown in a message box owned by OwnerWindow().
     void RunCommand(void (*work)(TNppPlugin&)) noexcept;
 
     std::intptr_t ClosingBufferId = 0;

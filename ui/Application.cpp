@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ExceptionInfo.h"
+#include "OwnedDialogs.h"
 
 TApplication Application;
 
@@ -59,8 +60,7 @@ void TApplication::ShowException(const std::exception_ptr& error) noexcept {
         std::u16string text = info.Message.empty()
                                   ? std::u16string(info.ClassName.begin(), info.ClassName.end())
                                   : info.Message;
-        MessageBoxW(GetActiveWindow(), reinterpret_cast<LPCWSTR>(text.c_str()),
-                    reinterpret_cast<LPCWSTR>(Title.c_str()), MB_OK | MB_ICONERROR);
+        OwnedMessageBox(GetActiveWindow(), text, Title, MB_OK | MB_ICONERROR);
     } catch (...) {
         MessageBoxW(GetActiveWindow(), L"Unknown error", nullptr, MB_OK | MB_ICONERROR);
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "OwnedDialogs.h"
 #include "WinGuards.h"
 
 namespace {
@@ -86,6 +87,7 @@ bool TColorBox::ChooseCustomColor(COLORREF& color) {
     choose.rgbResult = color;  // the colour in use: the user starts from what they see
     choose.lpCustColors = customColors_.data();
     choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+    const TCentredOnOwner centred(choose.hwndOwner);
     if (!ChooseColorW(&choose)) return false;
     color = choose.rgbResult;
     return true;

@@ -15,6 +15,13 @@ std::vector<TForm*>& Forms() {
     return forms;
 }
 
+// Posted to a stay-on-top form when a window below it has taken the focus.
+constexpr UINT kRestackMessage = WM_APP + 0x29;
+// And once more a moment later: Wine sometimes raises the window with the focus again while
+// it handles the display's focus events, without a focus message of its own.
+constexpr UINT_PTR kRestackTimer = 0x2901;
+constexpr UINT kRestackDelayMs = 150;
+
 constexpr UINT kFirstKeyMessage = 0x100;
 constexpr UINT kLastKeyMessage = 0x108;
 
@@ -24,6 +31,51 @@ unsigned CurrentShiftState() {
     if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
     if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
     return shift;
+}
+
+// Whether the window is the form, one of its controls, or a window the form owns (its message
+// boxes, its dialogs): those lie above it anyway.
+bool BelongsTo(HWND window, HWND form) {
+    for (HWND w = GetAncestor(window, GA_ROOT); w != nullptr; w = GetWindow(w, GW_OWNER)) {
+        if (w == form) return true;
+    }
+    return false;
+}
+
+// Wine without a window manager raises the X window of every top-level window that takes the
+// focus above all others, the stay-on-top ones included: a click into the editor would bury
+// the dialog that its own window order keeps above. One hook for the thread watches the
+// focus for every stay-on-top form; the form puts itself on top again once the focus has moved.
+THookHandle& FocusHook() {
+    static THookHandle hook;
+    return hook;
+}
+
+LRESULT CALLBACK WatchTheFocus(int code, WPARAM wParam, LPARAM lParam) {
+    // WM_SETFOCUS comes after the display has raised the window, whichever way the focus came
+    // (a click, an activation, a call): what it posts runs after the raise.
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_SETFOCUS) {
+        const HWND window = call->hwnd;
+        for (TForm* form : Forms()) {
+            if (form->FormStyle() == TFormStyle::fsSystemStayOnTop && form->Visible() &&
+                !BelongsTo(window, form->Handle())) {
+                PostMessageW(form->Handle(), kRestackMessage, 0, 0);
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void WatchTheFocusOfStayOnTopForms() {
+    bool any = false;
+    for (TForm* form : Forms()) any = any || form->FormStyle() == TFormStyle::fsSystemStayOnTop;
+    THookHandle& hook = FocusHook();
+    if (any && !hook) {
+        hook.reset(SetWindowsHookExW(WH_CALLWNDPROC, WatchTheFocus, nullptr, GetCurrentThreadId()));
+    } else if (!any) {
+        hook.reset();
+    }
 }
 
 }  // namespace
@@ -49,6 +101,7 @@ bool TForm::TakeQueuedMessage(MSG& msg) {
 TForm::~TForm() {
     auto& forms = Forms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    WatchTheFocusOfStayOnTopForms();
     // The messages of the window's destruction find no form any more.
     SetWindowLongPtrW(handle_, DWLP_USER, 0);
     controls_.clear();
@@ -81,8 +134,33 @@ void TForm::Close() {
 
 void TForm::SetFormStyle(TFormStyle style) {
     style_ = style;
-    HWND order = style == TFormStyle::fsSystemStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
-    SetWindowPos(handle_, order, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (style == TFormStyle::fsSystemStayOnTop) {
+        PutOnTop();
+    } else {
+        SetWindowPos(handle_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        topMark_.reset();
+    }
+    WatchTheFocusOfStayOnTopForms();
+}
+
+void TForm::Restack() {
+    if (style_ == TFormStyle::fsSystemStayOnTop && Visible()) PutOnTop();
+}
+
+void TForm::PutOnTop() {
+    // Wine moves the windows a form owns that lie above it (its hint's tooltip, a preview) to
+    // the top first and links the form below them; the form then stays on top only if the
+    // window below it does. A hidden stay-on-top mark put first is that window. It also makes
+    // the move real for a form that is on top already, which the system would skip and tell
+    // the display nothing of.
+    if (!topMark_) {
+        topMark_.reset(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                                       L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                       nullptr, nullptr));
+    }
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(topMark_.get(), HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(handle_, HWND_TOPMOST, 0, 0, 0, 0, flags);
 }
 
 void TForm::SetModalResult(TModalResult result) {
@@ -143,6 +221,15 @@ INT_PTR TForm::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, HWND control) {
 INT_PTR TForm::FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
     handled = true;
     switch (msg) {
+        case kRestackMessage:
+            Restack();
+            SetTimer(handle_, kRestackTimer, kRestackDelayMs, nullptr);
+            return TRUE;
+        case WM_TIMER:
+            if (wParam != kRestackTimer) break;
+            KillTimer(handle_, kRestackTimer);
+            Restack();
+            return TRUE;
         case WM_CLOSE:
             Close();
             return TRUE;

@@ -52,6 +52,8 @@ public:
     void Close();
 
     TFormStyle FormStyle() const noexcept { return style_; }
+    // fsSystemStayOnTop keeps the form above all windows, also where the display raises a
+    // window that takes the focus above the stay-on-top ones (Wine without a window manager).
     void SetFormStyle(TFormStyle style);
     TModalResult ModalResult() const noexcept { return modalResult_; }
     void SetModalResult(TModalResult result);
@@ -99,6 +101,9 @@ protected:
         return result;
     }
     HWND Control(int id) const;  // raises when the layout has no such control
+    // Puts a shown stay-on-top form on top of the display's windows again.
+    void Restack();
+    void PutOnTop();
     // Places the form and its controls by a layout of its module in pixels at 96 dpi, scaled to the
     // screen's resolution, in the layout's font at the same scale (see PixelLayout.h).
     void LayOutInPixels(int dialogId, int dropHeight = 150);
@@ -118,6 +123,7 @@ private:
     TWindowHandle window_;
     HWND handle_ = nullptr;
     TFormStyle style_ = TFormStyle::fsNormal;
+    TWindowHandle topMark_;  // see PutOnTop
     TModalResult modalResult_ = mrNone;
     std::vector<std::unique_ptr<TControl>> controls_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnedDialogs.h"
 #include "ReplacingFile.h"
 #include "WideText.h"
 #include "WinGuards.h"
@@ -75,7 +76,9 @@ LRESULT CALLBACK RefuseUnusableNames(HWND dialog, UINT message, WPARAM wParam, L
         if (!refusal.empty()) {
             wchar_t caption[128] = {};
             GetWindowTextW(dialog, caption, 128);
-            MessageBoxW(dialog, refusal.c_str(), caption, MB_OK | MB_ICONWARNING);
+            OwnedMessageBox(dialog, std::u16string(refusal.begin(), refusal.end()),
+                            std::u16string(caption, caption + wcsnlen(caption, 128)),
+                            MB_OK | MB_ICONWARNING);
             return 0;
         }
     }
@@ -135,6 +138,7 @@ bool TSaveDialog::Execute(HWND owner) {
     guarded = false;
     const THookHandle watch(
         SetWindowsHookExW(WH_CBT, WatchForTheDialog, nullptr, GetCurrentThreadId()));
+    const TCentredOnOwner centred(owner);
     if (!GetSaveFileNameW(&dialog)) {
         const DWORD error = CommDlgExtendedError();
         if (error != 0) throw ESaveDialogError(error);

@@ -1,7 +1,9 @@
-// Reading QR codes: a version-1 and a version-40 symbol alone, a symbol on a 1920 × 1080 and
-// a 3840 × 2160 screen, a 3840 × 2160 screen without one (every retry runs), and the
-// dialog's read-back of a version-40 symbol after a change (drawn at a reduced dot size, made
-// grey, read). Counters: pixels, symbols found, and the peak memory of one read.
+// Reading QR codes: a version-1 and a version-40 symbol alone, a 1920 × 1080 and a 3840 × 2160
+// screen with a symbol and without one (every retry runs), and the dialog's read-back of a
+// version-40 symbol after a change (drawn at a reduced dot size, made grey, read). The reader
+// stands beside zbar's single plain pass over the same grey pictures (the Zbar cases), the
+// peer its passes are measured against. Counters: pixels, symbols found, and the peak memory
+// of one read.
 // Natively as decode_bench; for Windows decode_win_bench, run by hand under Wine (memory
 // figures there need one case per run, --benchmark_filter).
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include "MemoryMeter.h"
 #include "QRCodeGenerator.h"
 #include "QrReader.h"
+#include "ZbarQrScan.h"
 
 namespace {
 
@@ -85,11 +88,35 @@ void Read(benchmark::State& state, const TGreyPicture& picture) {
     state.counters["peak_bytes"] = static_cast<double>(meter.PeakGrowth());
 }
 
+void CountSymbol(void* context, const pixelgram_qr_symbol*) { ++*static_cast<size_t*>(context); }
+
+// zbar alone: one pass over the picture as it is.
+void ZbarPass(benchmark::State& state, const TGreyPicture& picture) {
+    size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        pixelgram_qr_scan(picture.Pixels.data(), static_cast<unsigned>(picture.Width),
+                          static_cast<unsigned>(picture.Height), CountSymbol, &found);
+    }
+    state.counters["pixels"] = static_cast<double>(picture.Pixels.size());
+    state.counters["symbols"] = static_cast<double>(found);
+}
+
 void BM_Version1(benchmark::State& state) { Read(state, SymbolAlone(1)); }
 void BM_Version40(benchmark::State& state) { Read(state, SymbolAlone(40)); }
 void BM_Screen1920x1080(benchmark::State& state) { Read(state, Screen(1920, 1080, true)); }
+void BM_Screen1920x1080Empty(benchmark::State& state) { Read(state, Screen(1920, 1080, false)); }
 void BM_Screen3840x2160(benchmark::State& state) { Read(state, Screen(3840, 2160, true)); }
 void BM_Screen3840x2160Empty(benchmark::State& state) { Read(state, Screen(3840, 2160, false)); }
+void BM_ZbarVersion40(benchmark::State& state) { ZbarPass(state, SymbolAlone(40)); }
+void BM_ZbarScreen1920x1080(benchmark::State& state) { ZbarPass(state, Screen(1920, 1080, true)); }
+void BM_ZbarScreen1920x1080Empty(benchmark::State& state) {
+    ZbarPass(state, Screen(1920, 1080, false));
+}
+void BM_ZbarScreen3840x2160(benchmark::State& state) { ZbarPass(state, Screen(3840, 2160, true)); }
+void BM_ZbarScreen3840x2160Empty(benchmark::State& state) {
+    ZbarPass(state, Screen(3840, 2160, false));
+}
 
 // What the dialog does after each change: the symbol drawn at a dot size of 2, made grey,
 // read back.
@@ -120,7 +147,13 @@ void BM_DialogReadBackVersion40(benchmark::State& state) {
 BENCHMARK(BM_Screen3840x2160)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen3840x2160Empty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Screen1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screen1920x1080Empty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Version40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Version1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogReadBackVersion40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZbarScreen3840x2160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZbarScreen3840x2160Empty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZbarScreen1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZbarScreen1920x1080Empty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZbarVersion40)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -178,6 +178,7 @@ static void finish(scan_state* state, assembly* a, const qr_code_data* first, in
     symbol.segment_count = a->segment_count;
     symbol.part_count = part_count;
     symbol.part_number = part_count > 0 ? first->sa_index + 1 : 0;
+    symbol.group_parity = first->sa_size > 0 ? first->sa_parity : -1;
     state->found(state->context, &symbol);
     state->count++;
     free(segments);

@@ -29,6 +29,7 @@ typedef struct pixelgram_qr_symbol {
        (from 1) of part_count. Both 0 for a whole message, a complete group joined included. */
     int part_number;
     int part_count;
+    int group_parity; /* a structured-append group's parity (parts and joined), -1 outside one */
 } pixelgram_qr_symbol;
 
 /* Called once per symbol found; what it points to lives only during the call. It must not

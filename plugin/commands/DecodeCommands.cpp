@@ -3,8 +3,8 @@
 #include <commdlg.h>
 
 #include "DecodedText.h"
+#include "OwnedDialogs.h"
 #include "PasteInsertion.h"
-#include "WideText.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr UINT SCI_GETCODEPAGE_MESSAGE = 2137;
 constexpr UINT SCI_GETPASTECONVERTENDINGS = 2468;
 
 int Ask(TNppPlugin& plugin, const std::u16string& text, UINT type) {
-    return MessageBoxW(plugin.HostWindows._nppHandle, Wide(text), Wide(plugin.DisplayName), type);
+    return OwnedMessageBox(plugin.OwnerWindow(), text, plugin.DisplayName, type);
 }
 
 void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
@@ -91,7 +91,7 @@ void DecodeFromFile(TNppPlugin& plugin) {
     std::u16string name(32768, u'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = plugin.HostWindows._nppHandle;
+    dialog.hwndOwner = plugin.OwnerWindow();
     dialog.lpstrFilter =
         L"Pictures (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.emf;*.wmf;*.svg)\0"
         L"*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.gif;*.tif;*.tiff;*.emf;*.wmf;*.svg\0"
@@ -100,6 +100,7 @@ void DecodeFromFile(TNppPlugin& plugin) {
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrTitle = L"Decode QR code from file";
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    const TCentredOnOwner centred(dialog.hwndOwner);
     if (!GetOpenFileNameW(&dialog)) return;  // cancelled
     name.resize(name.find(u'\0'));
     std::vector<TFoundPicture> pictures;

@@ -197,7 +197,7 @@ std::u16string TQRHelpDlg::LicenceText() const {
 void TQRHelpDlg::btnLicencesClick() {
     showingLicences_ = !showingLicences_;
     mmoText.SetLines(showingLicences_ ? LicenceText() : MessageText());
-    SetWindowTextW(btnLicences.Handle(), showingLicences_ ? L"&Credits" : L"&Licences");
+    SetWindowTextW(btnLicences.Handle(), showingLicences_ ? L"Cr&edits" : L"&Licences");
 }
 
 void TQRHelpDlg::FitWorkArea(HWND anchor) {
@@ -240,6 +240,9 @@ void TQRHelpDlg::Execute(HWND anchor) {
         openBox = nullptr;
         Hide();
     });
+    // Owned, it stays above the window it was opened from (a stay-on-top one included), and
+    // an owned window leaves its owner usable.
+    SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(anchor));
     FitWorkArea(anchor);
     CentreOnWindow(Handle(), anchor);
     SetModalResult(mrNone);

@@ -26,8 +26,9 @@ public:
 
     // Brings the box that is open forward; false when none is.
     static bool BringOpenBoxForward();
-    // Shows the box centred on anchor (the editor), owned by no window so that the editor
-    // stays usable, until it is closed; opens the home page when Home page closed it.
+    // Shows the box owned by anchor (the editor, or the QR dialog while it is up) and centred
+    // on it, until it is closed; the anchor stays usable. Opens the home page when Home page
+    // closed it.
     void Execute(HWND anchor);
     // The version, the copyright and the credits.
     std::u16string MessageText() const;

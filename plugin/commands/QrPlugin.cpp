@@ -3,12 +3,12 @@
 #include "DebugLine.h"
 #include "DecodeCommands.h"
 #include "Module.h"
+#include "OwnedDialogs.h"
 #include "QRErrors.h"
 #include "QRFormUnit.h"
 #include "QRHelpDlg.h"
 #include "QrSettings.h"
 #include "ScopeExit.h"
-#include "WideText.h"
 #include "WinGuards.h"
 
 namespace {
@@ -101,8 +101,7 @@ std::optional<std::u16string> TQrPlugin::SelectionToEncode(HWND owner, bool quie
     std::u16string text = TrimSelection(GetSelectedText());
     if (text.empty()) {
         if (!quietWhenEmpty) {
-            MessageBoxW(owner, L"Please, select text before using", Wide(DisplayName),
-                        MB_ICONERROR);
+            OwnedMessageBox(owner, u"Please, select text before using", DisplayName, MB_ICONERROR);
         }
         return std::nullopt;
     }
@@ -110,8 +109,8 @@ std::optional<std::u16string> TQrPlugin::SelectionToEncode(HWND owner, bool quie
 }
 
 void TQrPlugin::ReportTooMuchText(HWND owner) {
-    MessageBoxW(owner, L"Cannot encode that much text! Try a smaller selection.", Wide(DisplayName),
-                MB_ICONERROR);
+    OwnedMessageBox(owner, u"Cannot encode that much text! Try a smaller selection.", DisplayName,
+                    MB_ICONERROR);
 }
 
 void TQrPlugin::EncodeSelection() {
@@ -161,8 +160,13 @@ void TQrPlugin::RetakeSelection(TQrForm& form) {
     } catch (const EQRMatrixTooLarge& error) {
         // The new text does not fit with the dialog's choices: the dialog has gone back to its
         // symbol, and the message says by how much.
-        MessageBoxW(dialog, Wide(error.Message()), Wide(DisplayName), MB_ICONERROR);
+        OwnedMessageBox(dialog, error.Message(), DisplayName, MB_ICONERROR);
     }
+}
+
+HWND TQrPlugin::OwnerWindow() const {
+    if (openForm_ != nullptr && IsWindowVisible(openForm_->Handle())) return openForm_->Handle();
+    return TNppPlugin::OwnerWindow();
 }
 
 void TQrPlugin::StoreSettings(TQrForm& form, const std::u16string& file) noexcept {
@@ -183,5 +187,5 @@ void TQrPlugin::DecodeFromFile() { ::DecodeFromFile(*this); }
 void TQrPlugin::ShowAbout() {
     if (TQRHelpDlg::BringOpenBoxForward()) return;
     const std::unique_ptr<TQRHelpDlg> about = TForm::Create<TQRHelpDlg>();
-    about->Execute(HostWindows._nppHandle);
+    about->Execute(OwnerWindow());
 }

@@ -23,6 +23,8 @@ public:
     void DecodeOnScreen();
     void DecodeFromFile();
     void ShowAbout();
+    // The QR dialog while it is shown (what opens then opens above it), else the editor.
+    HWND OwnerWindow() const override;
 
 private:
     // The selection, trimmed; nothing when it is empty or cannot fit any symbol, after saying

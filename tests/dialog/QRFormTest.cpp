@@ -458,6 +458,25 @@ TEST_F(QRForm, QuietZoneFieldShowsTheZoneInUse) {
     }
 }
 
+// Stay-on-top while shown modally, also after the preview's hint has been up: a window of the
+// dialog's own above it (the hint's tooltip) made Wine link the dialog below it, in the
+// ordinary band.
+TEST_F(QRForm, StaysOnTopWhenAskedAndNotAfterwards) {
+    const auto topmost = [this] {
+        return (GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    };
+    Open(u"Hello");
+    form->SetFormStyle(TFormStyle::fsSystemStayOnTop);
+    EXPECT_TRUE(topmost());
+    SendMessageW(controls->pbPreview.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(controls->pbPreview.ShowHint());
+    form->SetFormStyle(TFormStyle::fsNormal);
+    EXPECT_FALSE(topmost());
+    form->SetFormStyle(TFormStyle::fsSystemStayOnTop);
+    EXPECT_TRUE(topmost());
+    form->SetFormStyle(TFormStyle::fsNormal);
+}
+
 TEST_F(QRForm, PreviewCaptionNamesTheSymbolsSize) {
     Open(u"Hello");
     Type(controls->edtQuietZone, u"0");

@@ -97,14 +97,41 @@ TEST(PixelgramFilesInNotepadPlusPlus,
               (std::vector<std::string>{std::string(100, 'd'), "qr.png", "small", "spaced.svg"}));
 }
 
+// The save dialog takes 259 characters with the folder: a drive of its own for the folder
+// leaves room for last parts of up to 255 characters ("R:\\" and the name), where the file
+// written beside the name once passed the limit of one folder entry ("File not found").
+TEST(PixelgramFilesInNotepadPlusPlus, NamesWithTheLongestLastPartsSave) {
+    const TScratchFolder folder("editor-long-names");
+    const std::string drive = "\"$WINEPREFIX/dosdevices/r:\"";
+    ASSERT_TRUE(RunShell("ln -sfn '" + folder.Unix() + "' " + drive));
+    TEditor npp;
+    HWND dialog = OpenOn(npp, "Long names");
+    ASSERT_NE(dialog, nullptr);
+    for (const size_t length : {241u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string leaf = std::string(length - 4, 'n') + ".png";
+        ASSERT_TRUE(SaveThroughDialog(npp, dialog, L"R:\\" + std::wstring(leaf.begin(), leaf.end()))
+                        .Closed);
+        ASSERT_TRUE(WaitUntil([&] { return folder.Entries() == std::vector<std::string>{leaf}; }))
+            << (folder.Entries().empty() ? std::string("nothing") : folder.Entries()[0]);
+        EXPECT_EQ(npp.WaitForWindow(L"Pixelgram", true, 0), nullptr);
+        // The reader's tools take a shorter name.
+        ASSERT_TRUE(RunShell("mv '" + folder.Unix(leaf) + "' '" + folder.Unix("short.png") + "'"));
+        EXPECT_EQ(DecodeFile(folder.Unix("short.png")), "Long names");
+        ASSERT_TRUE(RunShell("rm -f '" + folder.Unix("short.png") + "'"));
+    }
+    EXPECT_TRUE(CloseDialog(dialog));
+    EXPECT_TRUE(RunShell("rm -f " + drive));
+}
+
 TEST(PixelgramFilesInNotepadPlusPlus, ASaveAfterAKilledEditorRemovesTheFragmentItLeft) {
     const TScratchFolder folder("editor-killed");
     {
         TEditor npp;
         HWND dialog = OpenOn(npp, "Killed");
         ASSERT_NE(dialog, nullptr);
-        // About 110 MB of bitmap, written when the editor is ended.
-        TypeText(dialog, IDC_EDTQUIETZONE, L"20");
+        // A BMP file of 1.47 GB (22,100 pixels square), written when the editor is ended.
+        TypeText(dialog, IDC_EDTQUIETZONE, L"100");
         TypeText(dialog, IDC_EDTSCALETOSAVE, L"100");
         PostMessageW(GetDlgItem(dialog, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
         HWND save = WaitForSaveDialog(npp);

@@ -471,7 +471,8 @@ TEST(PixelgramInNotepadPlusPlus, AboutBoxFitsTheScreenOpensOnceAndShowsTheLicenc
         GetWindowRect(GetDlgItem(box, button), &rect);
         EXPECT_TRUE(Inside(rect, frame)) << button;
     }
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), npp.MainWindow());
+    EXPECT_TRUE(IsWindowEnabled(npp.MainWindow()));
 
     SetForegroundWindow(npp.MainWindow());
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == npp.MainWindow(); }));

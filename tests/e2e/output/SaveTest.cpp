@@ -359,7 +359,9 @@ TEST_F(SaveFromDialog, DeviceNamesAreRefusedWithAPlainMessageAndNothingIsOpened)
     ASSERT_NE(save, nullptr);
     // Typed in full or bare, any case, any extension: the save dialog says why, before it
     // would take the device for a file that is there and ask to replace it.
-    for (const char* name : {"com1.svg", "aux.png", "NUL.bmp", "lpt1.emf", "CON", "Com3.tar.jpg"}) {
+    // The consoles too, and a device's name with a stream part.
+    for (const char* name : {"com1.svg", "aux.png", "NUL.bmp", "lpt1.emf", "CON", "Com3.tar.jpg",
+                             "CONIN$", "conout$.png", "com1.png:x"}) {
         SCOPED_TRACE(name);
         const std::wstring typed = std::string(name) == "CON" ? L"CON" : folder_.Windows(name);
         TypeSaveFileName(save, typed);
@@ -380,6 +382,56 @@ TEST_F(SaveFromDialog, DeviceNamesAreRefusedWithAPlainMessageAndNothingIsOpened)
     // Names that only look like one are files.
     ASSERT_TRUE(Save("com10.svg").Closed);
     ASSERT_TRUE(Saved("com10.svg"));
+}
+
+TEST_F(SaveFromDialog, ANameWithAStreamPartIsRefusedAndNothingIsCreated) {
+    // On NTFS "qr.png:x" would write a hidden stream inside qr.png: the save dialog itself says
+    // that a name holds no ":" (and the writer would refuse it too), nothing is created, and the
+    // file already there stays as it was.
+    WriteOld("qr.png");
+    PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
+    HWND save = WaitForSaveDialog(*host_);
+    ASSERT_NE(save, nullptr);
+    for (const char* name : {"qr.png:x", "new.bmp:x:$DATA"}) {
+        SCOPED_TRACE(name);
+        TypeSaveFileName(save, folder_.Windows(name));
+        PressSave(save);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (box = OwnedWindow(save)) != nullptr; }));
+        const std::wstring text = MessageBoxText(box);
+        EXPECT_NE(text.find(L":"), std::wstring::npos) << Narrow(text);
+        PressButton(box, IDOK);
+        ASSERT_TRUE(WaitForClose(box));
+        EXPECT_TRUE(IsWindowVisible(save));
+    }
+    PostMessageW(GetDlgItem(save, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitForClose(save));
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"qr.png"});
+    EXPECT_EQ(ReadFileBytes(folder_.Windows("qr.png")), "old contents");
+}
+
+// The save dialog takes 259 characters with the folder: a drive of its own for the folder
+// leaves room for last parts of up to 255 characters ("Q:\" and the name), where the file
+// written beside the name once passed the limit of one folder entry.
+TEST_F(SaveFromDialog, NamesWithTheLongestLastPartsSave) {
+    const std::string drive = "\"$WINEPREFIX/dosdevices/q:\"";
+    ASSERT_TRUE(RunShell("ln -sfn '" + folder_.Unix() + "' " + drive));
+    for (const size_t length : {241u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string leaf = std::string(length - 4, 'q') + ".bmp";
+        ASSERT_TRUE(
+            SaveThroughDialog(*host_, dialog_, L"Q:\\" + std::wstring(leaf.begin(), leaf.end()))
+                .Closed);
+        ASSERT_TRUE(WaitUntil([&] { return folder_.Entries() == std::vector<std::string>{leaf}; }))
+            << (folder_.Entries().empty() ? std::string("nothing") : folder_.Entries()[0]);
+        EXPECT_EQ(host_->WaitForWindow(L"Pixelgram", true, 0), nullptr);
+        // The reader's tools take a shorter name.
+        ASSERT_TRUE(
+            RunShell("mv '" + folder_.Unix(leaf) + "' '" + folder_.Unix("short.bmp") + "'"));
+        EXPECT_EQ(DecodeFile(folder_.Unix("short.bmp")), kText);
+        ASSERT_TRUE(RunShell("rm -f '" + folder_.Unix("short.bmp") + "'"));
+    }
+    EXPECT_TRUE(RunShell("rm -f " + drive));
 }
 
 TEST_F(SaveFromDialog, AReadOnlyFileIsRefusedWithAMessageAndKeepsItsContents) {
@@ -422,10 +474,11 @@ TEST_F(SaveFromDialog, AFullDiskIsReportedInTheSystemsWordsAndTheOldFilesStay) {
 }
 
 TEST_F(SaveFromDialog, ASaveAfterAKilledOneRemovesTheFragmentItLeft) {
-    // A bitmap of 6100 pixels square, about 110 MB: the editor is ended while it is written.
-    Set(IDC_EDTQUIETZONE, L"20");
+    // A BMP file of 22,100 pixels square, 1.47 GB: the editor is ended while it is written.
+    Set(IDC_EDTQUIETZONE, L"100");
     Set(IDC_EDTSCALETOSAVE, L"100");
-    ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"61x61 (21x21)"), L"61x61 (21x21)");
+    ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"221x221 (21x21)"),
+              L"221x221 (21x21)");
     PostMessageW(GetDlgItem(dialog_, IDC_BTNSAVETOFILE), BM_CLICK, 0, 0);
     HWND save = WaitForSaveDialog(*host_);
     ASSERT_NE(save, nullptr);
@@ -500,7 +553,28 @@ TEST_F(SaveLongerText, PicturesOnceTooLargeToBuildSaveAndCopyReplacingTheOldFile
     ASSERT_EQ(WaitForControlText(dialog_, IDC_LBLQRMETRICS, L"233x233 (33x33)"),
               L"233x233 (33x33)");
     Set(IDC_EDTSCALETOSAVE, L"100");
-    // The size and the first bytes of a file, without reading all of its 1.6 GB.
+    // A file's size as its folder lists it: the file is not opened, which would keep the
+    // save from putting the new one in place.
+    const auto listedSize = [&](const char* name) {
+        WIN32_FIND_DATAW entry{};
+        HANDLE search = FindFirstFileW(folder_.Windows(name).c_str(), &entry);
+        if (search == INVALID_HANDLE_VALUE) return uint64_t{0};
+        FindClose(search);
+        return uint64_t{entry.nFileSizeHigh} << 32 | entry.nFileSizeLow;
+    };
+    for (const char* name : {"old.bmp", "old.jpg"}) {
+        ASSERT_TRUE(Save(name).Closed) << name;
+        // Replaced, and nothing unfinished beside it.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return listedSize(name) > old.size() &&
+                       folder_.Entries() == std::vector<std::string>{"old.bmp", "old.jpg"};
+            },
+            60000))
+            << name;
+        EXPECT_EQ(host_->WaitForWindow(L"Pixelgram", true, 0), nullptr) << name;
+    }
+    // The size and the first bytes of the BMP file, without reading all of its 1.6 GB.
     const auto sizeAndStart = [&](const char* name, std::string& start) {
         HANDLE file = CreateFileW(folder_.Windows(name).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
@@ -514,18 +588,6 @@ TEST_F(SaveLongerText, PicturesOnceTooLargeToBuildSaveAndCopyReplacingTheOldFile
         return static_cast<uint64_t>(size.QuadPart);
     };
     std::string start;
-    for (const char* name : {"old.bmp", "old.jpg"}) {
-        ASSERT_TRUE(Save(name).Closed) << name;
-        // Replaced, and nothing unfinished beside it.
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                return sizeAndStart(name, start) > old.size() &&
-                       folder_.Entries() == std::vector<std::string>{"old.bmp", "old.jpg"};
-            },
-            60000))
-            << name;
-        EXPECT_EQ(host_->WaitForWindow(L"Pixelgram", true, 0), nullptr) << name;
-    }
     EXPECT_EQ(sizeAndStart("old.bmp", start), 54 + 69900ull * 23300);
     ASSERT_GE(start.size(), 22u);
     uint32_t width = 0;

@@ -231,7 +231,9 @@ TEST(PixelgramAbout, ShowsVersionAndCreditsAndOnlyOkOpensTheHomePage) {
         ASSERT_TRUE(host->RunCommand(kAboutCommand));
         HWND box = WaitForMessageBox(*host, L"About Pixelgram");
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+        // Owned by the editor, over which it opens, and the editor stays usable.
+        EXPECT_EQ(GetWindow(box, GW_OWNER), host->MainWindow());
+        EXPECT_TRUE(IsWindowEnabled(host->MainWindow()));
         press(box);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     }
