@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 struct TExceptionInfo {
     std::string ClassName;
@@ -12,3 +13,7 @@ struct TExceptionInfo {
 
 // Must be called with a non-empty exception pointer.
 TExceptionInfo DescribeException(const std::exception_ptr& error) noexcept;
+
+// The readable form of a class's mangled type name (typeid(...).name()): "St9bad_alloc" is
+// "std::bad_alloc"; a name it cannot read comes back as it is.
+std::string ReadableTypeName(std::string_view mangled);

@@ -22,6 +22,7 @@
 #include "MakeQRBitmap.h"
 #include "MemoryMeter.h"
 #include "PngFile.h"
+#include "RenderErrors.h"
 #include "SvgFile.h"
 #include "Version40Grid.h"
 
@@ -102,6 +103,18 @@ void BM_Save(benchmark::State& state) {
     Report(state, dotSize, peak, static_cast<double>(fs::file_size(file)));
 }
 
+// The whole bitmap, as saves and copies were made from before; false, with the error shown,
+// where it cannot be had (a 32-bit process refuses 18,500 pixels square).
+bool Build(benchmark::State& state, TRasterBitmap& bitmap, int32_t dotSize) {
+    try {
+        MakeQRBitmap(bitmap, dotSize, Generator(), clWhite, clBlack, 0);
+        return true;
+    } catch (const EPictureTooLarge&) {
+        state.SkipWithError("the whole bitmap is too large for this process");
+        return false;
+    }
+}
+
 // Args: dot size, format (BMP or JPEG). As the files were made before: build the whole
 // bitmap, write the file from its pixels, release it (the peak includes the bitmap).
 void BM_SaveFromWholeBitmap(benchmark::State& state) {
@@ -112,7 +125,7 @@ void BM_SaveFromWholeBitmap(benchmark::State& state) {
     for (auto _ : state) {
         TMemoryMeter meter;
         TBenchBitmap bitmap;
-        MakeQRBitmap(bitmap, dotSize, Generator(), clWhite, clBlack, 0);
+        if (!Build(state, bitmap, dotSize)) break;
         const TPixelView view{bitmap.Width(), bitmap.Height(),
                               reinterpret_cast<const uint8_t*>(bitmap.Pixels()), bitmap.Stride()};
         if (format == kBmp)
@@ -121,6 +134,7 @@ void BM_SaveFromWholeBitmap(benchmark::State& state) {
             SaveJpegFile(file.u16string(), view);
         peak = std::max(peak, meter.PeakGrowth());
     }
+    if (state.error_occurred()) return;
     Report(state, dotSize, peak, static_cast<double>(fs::file_size(file)));
 }
 
@@ -163,7 +177,7 @@ void BM_CopyFromWholeBitmap(benchmark::State& state) {
         TMemoryMeter meter;
         {
             TBenchBitmap bitmap;
-            MakeQRBitmap(bitmap, dotSize, Generator(), clWhite, clBlack, 0);
+            if (!Build(state, bitmap, dotSize)) break;
             const int32_t width = bitmap.Width(), height = bitmap.Height();
             const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
             TGlobalMemory memory(sizeof(BITMAPINFOHEADER) + rowBytes * static_cast<size_t>(height));
@@ -194,6 +208,7 @@ void BM_CopyFromWholeBitmap(benchmark::State& state) {
         peak = std::max(peak, meter.PeakGrowth());
         dibBytes = TakeClipboardDibBytes();
     }
+    if (state.error_occurred()) return;
     Report(state, dotSize, peak, dibBytes);
 }
 #endif

@@ -260,6 +260,15 @@ TEST(PixelgramInNotepadPlusPlus, SavesCopiesAndOpensThePreviewWindow) {
     ASSERT_TRUE(pasted);
     ASSERT_TRUE(WriteBmp(folder.Windows("pasted.bmp"), *pasted));
     EXPECT_EQ(DecodeFile(folder.Unix("pasted.bmp")), "Saved from Notepad++");
+    // Pixel for pixel the saved file, and so is the system's own bitmap made from the copy.
+    const std::optional<TPicture> file = ReadBmp(folder.Windows("qr.bmp"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(pasted->Width, file->Width);
+    EXPECT_TRUE(pasted->Pixels == file->Pixels);
+    const std::optional<TPicture> system = ClipboardSystemBitmap();
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->Width, file->Width);
+    EXPECT_TRUE(system->Pixels == file->Pixels);
 
     HWND preview = OpenPreviewWindow(npp, dialog, L"Preview 33x33 (25x25)");
     ASSERT_NE(preview, nullptr);

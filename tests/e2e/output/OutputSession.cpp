@@ -245,6 +245,34 @@ std::optional<TPicture> ClipboardPicture() {
     return ParseBmp(std::string(reinterpret_cast<const char*>(&file), sizeof file) + dib);
 }
 
+std::optional<TPicture> ClipboardSystemBitmap() {
+    if (!WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) return std::nullopt;
+    std::optional<TPicture> picture;
+    const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info{};
+    if (bitmap && GetObjectW(bitmap, sizeof info, &info) != 0) {
+        BITMAPINFO request{};
+        request.bmiHeader.biSize = sizeof request.bmiHeader;
+        request.bmiHeader.biWidth = info.bmWidth;
+        request.bmiHeader.biHeight = -info.bmHeight;  // top row first
+        request.bmiHeader.biPlanes = 1;
+        request.bmiHeader.biBitCount = 32;
+        picture.emplace();
+        picture->Width = info.bmWidth;
+        picture->Height = info.bmHeight;
+        picture->Pixels.resize(size_t(info.bmWidth) * size_t(info.bmHeight));
+        HDC screen = GetDC(nullptr);
+        const int rows = GetDIBits(screen, bitmap, 0, UINT(info.bmHeight), picture->Pixels.data(),
+                                   &request, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        if (rows != info.bmHeight) picture.reset();
+        if (picture)
+            for (uint32_t& pixel : picture->Pixels) pixel &= 0xFFFFFF;
+    }
+    CloseClipboard();
+    return picture;
+}
+
 std::optional<TPicture> ParseBmp(const std::string& bytes) {
     BITMAPFILEHEADER file{};
     BITMAPINFOHEADER info{};

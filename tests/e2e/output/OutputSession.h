@@ -110,6 +110,8 @@ std::optional<TPicture> ReadBmp(const std::wstring& path);
 std::optional<TPicture> ParseBmp(const std::string& bytes);
 // The clipboard's CF_DIB as this process reads it.
 std::optional<TPicture> ClipboardPicture();
+// The clipboard's CF_BITMAP, which the system makes from the CF_DIB, as this process reads it.
+std::optional<TPicture> ClipboardSystemBitmap();
 bool WriteBmp(const std::wstring& path, const TPicture& picture);
 // The symbol's payload as zbarimg reads it from a picture file (Unix path).
 std::optional<std::string> DecodeFile(const std::string& unixPath);
