@@ -29,7 +29,9 @@ constexpr int kColorItemHeight = 20;
 constexpr int kWarningHeight = 26;
 constexpr int kMetricsHeight = 13;
 constexpr int kColorsHeight = 61;
-constexpr int kBevelHeight = 9;
+// The etched line above the colours: its two pixels, at every scale. Higher, the system draws
+// its edges around an empty box, which reads as a progress bar.
+constexpr int kBevelHeight = 2;
 constexpr int kLayoutColorsTop = 202;  // where the layout puts the colour panel
 // The warning's text: a dark red that reads well on the dialog's face colour.
 constexpr COLORREF kWarningColor = RGB(176, 0, 0);
@@ -134,6 +136,14 @@ TQrForm::TQrForm(TNppPlugin* plugin)
     BindOutputEvents();
     // The lists' entries, from the tables the choices are made from.
     for (const TEncodingEntry& entry : kEncodings) cmbEncoding.AddItem(entry.Name);
+    // The open encoding list shows all its entries, a heading taking a line of its own, and
+    // nothing below them: the lines, the list's border and the pixel that Wine's list takes
+    // off a height not counted in whole entries.
+    int encodingLines = 0;
+    for (size_t i = 0; i < kEncodings.size(); ++i) {
+        encodingLines += HasHeading(static_cast<int>(i)) ? 2 : 1;
+    }
+    cmbEncoding.SetListHeight(encodingLines * listItemHeight + 3);
     for (std::u16string_view level : kLevelNames) cbbErrorCorrectionLevel.AddItem(level);
     for (const TDrawingModeEntry& mode : kDrawingModes) cbbDrawingMode.AddItem(mode.Name);
 }
@@ -231,7 +241,7 @@ void TQrForm::ArrangePages() {
     place(lblWarning, 0, warningTop, width, warningHeight);
     place(lblQRMetrics, 0, colorsTop - metricsHeight, width, metricsHeight);
     place(pnlColors, 0, colorsTop, width, colorsHeight);
-    place(bvlColors, 0, colorsTop, width, ScalePixels(kBevelHeight));
+    place(bvlColors, 0, colorsTop, width, kBevelHeight);
     for (TControl* control :
          {static_cast<TControl*>(&lblBackground), static_cast<TControl*>(&clrbxBackground),
           static_cast<TControl*>(&lblForeground), static_cast<TControl*>(&clrbxForeground)}) {

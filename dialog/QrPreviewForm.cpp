@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "Module.h"
 #include "PixelLayout.h"
 #include "QRFormUnit.h"
 #include "QrPreviewResources.h"
@@ -18,6 +19,7 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     LayOutInPixels(IDD_QRPREVIEW);
     // The dialog owns the window: it stays above the dialog and goes with it.
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(qrForm.Handle()));
+    ShowProgramIcon();
     PreviewMenu.Add(u"&Save as...", [this] { QrForm.SaveToFile(); });
     PreviewMenu.Add(u"Copy to &clipboard", [this] { QrForm.CopyToClipboard(); });
     QRCodePreview.OnPaint = [this](TPaintBox& sender, HDC dc) { QRCodePreviewPaint(sender, dc); };
@@ -30,6 +32,19 @@ TQrPreviewForm::TQrPreviewForm(TQrForm& qrForm)
     }
     RestorePlace();
     FormChangeBounds();
+}
+
+void TQrPreviewForm::ShowProgramIcon() {
+    // Shared icons of the module's resources: the system keeps them, nothing is freed. A
+    // module without the icon (a test program) leaves the system's.
+    for (const auto& [which, metric] :
+         {std::pair{ICON_SMALL, SM_CXSMICON}, {ICON_BIG, SM_CXICON}}) {
+        const int size = GetSystemMetrics(metric);
+        HANDLE icon = LoadImageW(ThisModule(), L"QRICON", IMAGE_ICON, size, size, LR_SHARED);
+        if (icon != nullptr) {
+            SendMessageW(Handle(), WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+        }
+    }
 }
 
 void TQrPreviewForm::RestorePlace() {

@@ -35,6 +35,8 @@ protected:
 
 private:
     std::u16string Text() const;
+    // Pixelgram's icon in the caption and the task switcher.
+    void ShowProgramIcon();
     // Where the last preview window of the dialog was, at its size when that fits the work
     // area; the first one over the dialog. Always whole inside a work area.
     void RestorePlace();

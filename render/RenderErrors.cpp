@@ -13,4 +13,5 @@ std::u16string Number(int64_t value) {
 
 EPictureTooLarge::EPictureTooLarge(int64_t width, int64_t height)
     : Exception(u"The picture is too large: " + Number(width) + u" x " + Number(height) +
-                u" pixels") {}
+                u" pixels\nChoose a smaller dot size, or save it as PNG or SVG, which have no "
+                u"size limit.") {}

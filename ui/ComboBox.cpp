@@ -61,6 +61,14 @@ void TComboBox::SetItemIndex(int index) {
     SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+void TComboBox::SetListHeight(int height) {
+    // A closed list's window is its field; the height it is given beyond that is the list's.
+    RECT field{};
+    GetWindowRect(Handle(), &field);
+    SetWindowPos(Handle(), nullptr, 0, 0, field.right - field.left,
+                 field.bottom - field.top + height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TComboBox::SetItemHeight(int height) {
     itemHeight_ = height;
     // A variable-height list takes its heights from OnMeasureItem, item by item.

@@ -37,6 +37,8 @@ public:
     // Height of the list's items (a variable-height list: the height OnMeasureItem starts from).
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
+    // The open list's height in pixels, its border included; the field keeps its own.
+    void SetListHeight(int height);
     bool DroppedDown() const;
 
     TNotifyEvent OnChange;

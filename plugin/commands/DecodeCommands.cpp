@@ -31,7 +31,7 @@ void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
         const int choice =
             Ask(plugin,
                 u"The text read holds characters that this document's code page cannot hold.\n\n"
-                u"Yes: insert it here, those characters replaced by \"?\".\n"
+                u"Yes: insert it here, with \"?\" in their place.\n"
                 u"No: open it in a new UTF-8 document instead.\n"
                 u"Cancel: insert nothing.",
                 MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);

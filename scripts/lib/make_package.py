@@ -92,7 +92,8 @@ def main():
         "repository": a.repository.replace("{version}", version).replace("{arch}", a.arch),
         "description": "Turns the selected text into a QR code: live preview, encodings, "
                        "error-correction levels, drawing modes and colours; saves BMP, EMF, "
-                       "JPEG, PNG or SVG and copies to the clipboard.",
+                       "JPEG, PNG or SVG and copies to the clipboard. Reads QR codes back into "
+                       "the document from the clipboard, the screen or a picture file.",
         "author": "The Pixelgram authors",
         "homepage": a.homepage,
     }

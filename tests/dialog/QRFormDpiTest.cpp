@@ -188,7 +188,7 @@ TEST_F(QRFormAtDpi, EveryRectangleIsTheLayoutScaled) {
         {IDC_LBLWARNING, onPage({0, warningTop, width, metricsTop})},
         {IDC_LBLQRMETRICS, onPage({0, metricsTop, width, colorsTop})},
         {IDC_PNLCOLORS, onPage({0, colorsTop, width, height})},
-        {IDC_BVLCOLORS, onPage({0, colorsTop, width, colorsTop + Scale(9)})},
+        {IDC_BVLCOLORS, onPage({0, colorsTop, width, colorsTop + 2})},
         {IDC_LBLBACKGROUND, inPanel(label(8, 202 + 16, 70, 13))},
         {IDC_CLRBXBACKGROUND, inPanel(Scaled(80, 202 + 11, 137, 24))},
         {IDC_LBLFOREGROUND, inPanel(label(8, 202 + 40, 70, 13))},
@@ -299,7 +299,7 @@ TEST_F(QRFormAtDpi, NothingLiesOutsideItsParentOrOverlapsAndEveryTextFits) {
     EXPECT_LE(needed.bottom, inside.bottom);
 }
 
-TEST_F(QRFormAtDpi, OpenEncodingListHasItsEntriesOneBelowTheOther) {
+TEST_F(QRFormAtDpi, OpenEncodingListHasItsEntriesOneBelowTheOtherAndIsNoTaller) {
     HWND list = Control(IDC_CMBENCODING);
     SetForegroundWindow(form->Handle());
     SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
@@ -324,7 +324,10 @@ TEST_F(QRFormAtDpi, OpenEncodingListHasItsEntriesOneBelowTheOther) {
         EXPECT_GE(item.right - item.left, text.cx);
         top = item.bottom;
     }
-    EXPECT_LE(top, inside.bottom) << "the whole list shows without scrolling";
+    // The whole list shows without scrolling, and at most a pixel below its last entry (the
+    // system's two list implementations take one pixel off the height or do not).
+    EXPECT_LE(top, inside.bottom);
+    EXPECT_LE(inside.bottom - top, 1);
     SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
 }
 

@@ -124,7 +124,7 @@ TEST_F(QRForm, LaysOutTheControlsInPixels) {
         {IDC_LBLWARNING, {300, 27 + 163, 225, 26}},
         {IDC_LBLQRMETRICS, {300, 27 + 189, 225, 13}},
         {IDC_PNLCOLORS, {300, 27 + 202, 225, 61}},
-        {IDC_BVLCOLORS, {300, 27 + 202, 225, 9}},
+        {IDC_BVLCOLORS, {300, 27 + 202, 225, 2}},
         {IDC_LBLBACKGROUND, {300 + 8, 229 + 16, 0, 13}},
         {IDC_CLRBXBACKGROUND, {300 + 80, 229 + 11, 137, 24}},
         {IDC_LBLFOREGROUND, {300 + 8, 229 + 40, 0, 13}},

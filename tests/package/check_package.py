@@ -231,6 +231,7 @@ class Package(unittest.TestCase):
             self.assertTrue(self.entry[field], field)
         for saved in ("BMP", "EMF", "JPEG", "PNG", "SVG"):
             self.assertIn(saved, self.entry["description"])
+        self.assertIn("Reads QR codes", self.entry["description"])
         self.assertIn(self.version, self.entry["repository"])
         self.assertTrue(self.entry["repository"].endswith(f"-{ARCH}.zip"), self.entry["repository"])
 

@@ -43,8 +43,11 @@ TEST(MakeQRBitmap, LargestGridAtLargestDotSizeIsRefusedCleanly) {
         ADD_FAILURE() << "no error";
     } catch (const EPictureTooLarge& e) {
         EXPECT_STREQ(e.ClassName(), "EPictureTooLarge");
-        EXPECT_EQ(e.Message(), u"The picture is too large: 37700 x 37700 pixels");
-        EXPECT_STREQ(e.what(), "The picture is too large: 37700 x 37700 pixels");
+        const std::u16string firstLine = u"The picture is too large: 37700 x 37700 pixels\n";
+        EXPECT_EQ(e.Message().substr(0, firstLine.size()), firstLine);
+        EXPECT_NE(e.Message().find(u"PNG or SVG"), std::u16string::npos);
+        EXPECT_EQ(
+            std::string(e.what()).rfind("The picture is too large: 37700 x 37700 pixels\n", 0), 0u);
     }
     EXPECT_EQ(bitmap.Width(), 3);
     EXPECT_EQ(bitmap.Height(), 2);
