@@ -25,9 +25,13 @@ std::u16string HexCode(HRESULT result) {
     return text;
 }
 
-// What a failure of WIC means for the picture, in words that follow its name.
-std::u16string FailureWords(HRESULT result) {
+}  // namespace
+
+std::u16string PictureFailureWords(HRESULT result) {
     switch (result) {
+        case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND):
+        case HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND):
+            return u"does not exist";
         case WINCODEC_ERR_COMPONENTNOTFOUND:
         case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
             return kNotAPictureWords;
@@ -58,8 +62,10 @@ std::u16string FailureWords(HRESULT result) {
     }
 }
 
+namespace {
+
 void Check(HRESULT result, const std::u16string& subject) {
-    if (FAILED(result)) throw ENotAPicture(subject + u" " + FailureWords(result));
+    if (FAILED(result)) throw ENotAPicture(subject + u" " + PictureFailureWords(result));
 }
 
 TComPtr<IWICImagingFactory> Factory() {
