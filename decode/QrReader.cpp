@@ -31,6 +31,9 @@ constexpr double kTinyModule = 2;
 // An area around a lone finder pattern this many modules each way holds its symbol up to
 // version 6.
 constexpr double kFinderReach = 40;
+// At most this many finder patterns and areas around them per picture.
+constexpr size_t kMostFinders = 200;
+constexpr size_t kMostAreas = 48;
 
 struct TScanResult {
     std::vector<TReadSymbol> Symbols;
@@ -171,6 +174,14 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
         if (!found.Covers(c.X, c.Y, static_cast<int32_t>(std::ceil(c.Module))))
             finders.push_back(c);
     }
+    // A texture of repeating patterns shows finders everywhere: the best seen are kept, so
+    // that the search and the passes stay bounded whatever the picture.
+    if (finders.size() > kMostFinders) {
+        std::stable_sort(
+            finders.begin(), finders.end(),
+            [](const TFinderCandidate& a, const TFinderCandidate& b) { return a.Rows > b.Rows; });
+        finders.resize(kMostFinders);
+    }
     std::vector<TCandidateArea> areas;
     auto similar = [](const TFinderCandidate& a, const TFinderCandidate& b) {
         return a.LightOnDark == b.LightOnDark && a.Module < 1.6 * b.Module &&
@@ -184,8 +195,8 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
         near.clear();
         for (size_t j = 0; j < finders.size(); ++j)
             if (j != i && similar(a, finders[j])) near.push_back(j);
-        for (size_t j = 0; j < near.size(); ++j)
-            for (size_t k = j + 1; k < near.size(); ++k) {
+        for (size_t j = 0; j < near.size() && areas.size() < kMostAreas; ++j)
+            for (size_t k = j + 1; k < near.size() && areas.size() < kMostAreas; ++k) {
                 const TFinderCandidate &b = finders[near[j]], &c = finders[near[k]];
                 if (!CornersOfOneSymbol(a, b, c)) continue;
                 // The three centres and the fourth corner they imply, with the finders' own
@@ -209,6 +220,7 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
     // area its symbol can cover up to a middling version, whichever corner it is.
     for (size_t i = 0; i < finders.size(); ++i) {
         const TFinderCandidate& c = finders[i];
+        if (areas.size() >= kMostAreas) break;
         if (inTriple[i] || c.Rows < std::max(3.0, 2 * c.Module)) continue;
         const auto reach = static_cast<int32_t>(std::ceil(kFinderReach * c.Module)) + kBorder;
         const int32_t left = std::max(0, c.X - reach), top = std::max(0, c.Y - reach);
