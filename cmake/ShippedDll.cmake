@@ -14,6 +14,11 @@ foreach(target pixelgram_base pixelgram_base_win pixelgram_ui pixelgram_plugin_f
                pixelgram_plugin_exports pixelgram_dialog pixelgram_decode pixelgram_decode_win)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Os>)
 endforeach()
+# But for the reader's own passes over every pixel of a picture (the local threshold, the
+# enlarged copies, the finder search): a screen's two million pixels go through them each time.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/decode/PictureCopies.cpp"
+                            "${CMAKE_SOURCE_DIR}/decode/FinderCandidates.cpp"
+                            TARGET_DIRECTORY pixelgram_decode PROPERTIES COMPILE_OPTIONS -O2)
 set_target_properties(Pixelgram PROPERTIES PIXELGRAM_PNG_WRITE_ONLY ON)
 target_link_options(Pixelgram PRIVATE LINKER:--gc-sections)
 
