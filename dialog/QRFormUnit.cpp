@@ -212,6 +212,7 @@ TQrForm::~TQrForm() {
 void TQrForm::ArrangePages() {
     const int preview = pgcQRDetails.AddPage(u"&Preview");
     const int encodedData = pgcQRDetails.AddPage(u"E&ncoded Data");
+    encodedDataPage_ = encodedData;
     const RECT page = pgcQRDetails.DisplayRect();
     const int width = page.right - page.left;
     const int height = page.bottom - page.top;
@@ -284,6 +285,7 @@ void TQrForm::Encode() {
     auto finish = [this] {
         UpdateWarning();
         pbPreview.Repaint();
+        encodedDataShown_ = false;
         UpdateEncodedData();
     };
     const auto encode = [this] {
@@ -426,7 +428,9 @@ void TQrForm::RememberPreviewWindow(const RECT& frame, bool maximized) {
 }
 
 void TQrForm::UpdateEncodedData() {
+    if (encodedDataShown_ || pgcQRDetails.ActivePage() != encodedDataPage_) return;
     mmoEncodedData.SetLines(generator_ ? generator_->EncodedText() : std::u16string());
+    encodedDataShown_ = true;
 }
 
 void TQrForm::PaintSymbol(HDC dc, const RECT& area) const {

@@ -1,5 +1,3 @@
-#include "ExceptionInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <new>
@@ -7,6 +5,7 @@
 #include <typeinfo>
 
 #include "Exception.h"
+#include "ExceptionInfo.h"
 
 namespace outer::inner {
 struct EDeepError : std::runtime_error {
