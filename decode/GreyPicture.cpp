@@ -1,35 +1,87 @@
 #include "GreyPicture.h"
 
+#include <algorithm>
+#include <new>
+
 #include "DecodeErrors.h"
+
+int32_t ReductionForReading(int64_t width, int64_t height) {
+    int64_t factor = 1;
+    while (!WithinReadLimit((width + factor - 1) / factor, (height + factor - 1) / factor))
+        ++factor;
+    return static_cast<int32_t>(factor);
+}
+
+TGreyRows::TGreyRows(int64_t width, int64_t height) : width_(width), height_(height) {
+    if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
+    reduction_ = ReductionForReading(width, height);
+    try {
+        const int64_t w = (width + reduction_ - 1) / reduction_,
+                      h = (height + reduction_ - 1) / reduction_;
+        picture_.Width = static_cast<int32_t>(w);
+        picture_.Height = static_cast<int32_t>(h);
+        picture_.Pixels.assign(static_cast<size_t>(w * h), 255);
+        grey_.resize(static_cast<size_t>(width));
+        if (reduction_ > 1) sums_.assign(static_cast<size_t>(w), 0);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemoryReading(width, height);
+    }
+}
+
+void TGreyRows::AddBgra(const uint8_t* in, bool withAlpha) {
+    for (int64_t x = 0; x < width_; ++x, in += 4) {
+        const unsigned grey = GreyOf(in[2], in[1], in[0]);
+        const unsigned alpha = withAlpha ? in[3] : 255;
+        grey_[static_cast<size_t>(x)] =
+            static_cast<uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
+    }
+    AddGrey(grey_.data());
+}
+
+void TGreyRows::AddGrey(const uint8_t* grey) {
+    if (row_ >= height_) return;
+    if (reduction_ == 1) {
+        std::copy(grey, grey + width_, picture_.Pixels.data() + static_cast<size_t>(row_ * width_));
+        ++row_;
+        return;
+    }
+    AddToSums(grey);
+}
+
+void TGreyRows::AddToSums(const uint8_t* grey) {
+    for (int64_t x = 0; x < width_; ++x) sums_[static_cast<size_t>(x / reduction_)] += grey[x];
+    ++row_;
+    // A band complete (or the last one): its means, and the sums start again.
+    if (row_ % reduction_ != 0 && row_ != height_) return;
+    const int64_t rows = (row_ - 1) % reduction_ + 1, y = (row_ - 1) / reduction_;
+    uint8_t* out = picture_.Pixels.data() + static_cast<size_t>(y * picture_.Width);
+    for (int32_t x = 0; x < picture_.Width; ++x) {
+        const int64_t columns = std::min<int64_t>(reduction_, width_ - int64_t{x} * reduction_);
+        const auto count = static_cast<uint32_t>(rows * columns);
+        out[x] = static_cast<uint8_t>((sums_[static_cast<size_t>(x)] + count / 2) / count);
+    }
+    std::fill(sums_.begin(), sums_.end(), 0);
+}
+
+TGreyPicture TGreyRows::Finish() { return std::move(picture_); }
 
 TGreyPicture GreyOfBgra(const uint8_t* topRow, int32_t width, int32_t height, ptrdiff_t stride,
                         bool withAlpha) {
-    if (width < 0 || height < 0 || width > kMaxReadSide || height > kMaxReadSide ||
-        int64_t{width} * height > kMaxReadPixels)
-        throw EPictureTooLargeToRead(width, height);
-    TGreyPicture picture;
-    picture.Width = width;
-    picture.Height = height;
-    picture.Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = topRow + static_cast<ptrdiff_t>(y) * stride;
-        uint8_t* out = picture.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; ++x, in += 4) {
-            const unsigned grey = GreyOf(in[2], in[1], in[0]);
-            const unsigned alpha = withAlpha ? in[3] : 255;
-            out[x] = static_cast<uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
-        }
-    }
-    return picture;
+    TGreyRows rows(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        rows.AddBgra(topRow + static_cast<ptrdiff_t>(y) * stride, withAlpha);
+    return rows.Finish();
 }
 
 TGreyPicture BlankPicture(int64_t width, int64_t height) {
-    if (width > kMaxReadSide || height > kMaxReadSide || width * height > kMaxReadPixels) {
-        throw EPictureTooLargeToRead(width, height);
-    }
+    if (!WithinReadLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     TGreyPicture picture;
     picture.Width = static_cast<int32_t>(width);
     picture.Height = static_cast<int32_t>(height);
-    picture.Pixels.assign(static_cast<size_t>(width * height), 255);
+    try {
+        picture.Pixels.assign(static_cast<size_t>(width * height), 255);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemoryReading(width, height);
+    }
     return picture;
 }

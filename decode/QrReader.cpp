@@ -352,13 +352,13 @@ std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture) {
         throw EInvalidOperation(u"The picture's size does not match its pixels");
     }
     if (picture.Width == 0 || picture.Height == 0) return {};
-    if (picture.Width > kMaxReadSide || picture.Height > kMaxReadSide ||
-        int64_t{picture.Width} * picture.Height > kMaxReadPixels) {
-        throw EPictureTooLargeToRead(picture.Width, picture.Height);
-    }
-
     try {
-        return ReadInPasses(picture);
+        if (WithinReadLimit(picture.Width, picture.Height)) return ReadInPasses(picture);
+        // Read at the scale that brings it within the limit, corners back on the picture.
+        const int32_t factor = ReductionForReading(picture.Width, picture.Height);
+        std::vector<TReadSymbol> symbols = ReadInPasses(Reduced(picture, factor));
+        MapBack(symbols, {1.0 / factor, 0, 0, 0});
+        return symbols;
     } catch (const std::bad_alloc&) {
         throw EOutOfMemoryReading(picture.Width, picture.Height);
     }

@@ -1,7 +1,9 @@
 #pragma once
-// Reads every QR symbol in a grey picture (zbar's QR reader underneath), with the retries that
-// pay off: a light border for a symbol that touches the edge, an inverted copy for light
-// symbols on dark, an enlarged copy of a small picture.
+// Reads every QR symbol in a grey picture (zbar's QR reader underneath) in passes that each
+// add what they read: the picture as it is; around every finder pattern no symbol read covers,
+// a local threshold and smooth enlargements (colours, low contrast, scaled, anti-aliased,
+// blurred and tiny modules, light on dark); and for a small picture that showed nothing, a
+// bordered, an inverted and an enlarged copy.
 
 #include <array>
 #include <cstdint>
@@ -42,7 +44,7 @@ struct TReadSymbol {
 };
 
 // Every symbol found, in reading order: top to bottom, and left to right among symbols side
-// by side. An empty picture has none. A picture beyond kMaxReadPixels, or one whose copies
-// cannot be held, raises EPictureTooLargeToRead; a size that does not match the pixels raises
-// EInvalidOperation.
+// by side. An empty picture has none. A picture beyond the read limit is read reduced (see
+// GreyPicture.h). Running out of memory raises EOutOfMemoryReading with the picture's size; a
+// size that does not match the pixels raises EInvalidOperation.
 std::vector<TReadSymbol> ReadQRCodes(const TGreyPicture& picture);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <vector>
 
 #include "PictureFile.h"
 
@@ -137,8 +138,8 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
         Damaged();
     }
 
-    TGreyPicture picture = BlankPicture(width, height);
     if (runLengths) {
+        TGreyPicture picture = BlankPicture(width, height);
         if (dataOffset > bytes.size()) throw ENotAPicture(u"A BMP picture cut short");
         DecodeRunLengths(bytes, dataOffset, bitCount, paletteGrey, picture);
         return picture;
@@ -147,10 +148,12 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
     if (dataOffset > bytes.size() ||
         (bytes.size() - dataOffset) / std::max<size_t>(rowBytes, 1) < static_cast<size_t>(height))
         throw ENotAPicture(u"A BMP picture cut short");
+    // Row by row, averaged down as they come when the picture is beyond the read limit.
+    TGreyRows picture(width, height);
+    std::vector<uint8_t> out(static_cast<size_t>(width));
     for (int64_t y = 0; y < height; ++y) {
         const size_t row =
             dataOffset + static_cast<size_t>(topDown ? y : height - 1 - y) * rowBytes;
-        uint8_t* out = picture.Pixels.data() + static_cast<size_t>(y * width);
         for (int64_t x = 0; x < width; ++x) {
             uint8_t grey;
             if (bitCount <= 8) {
@@ -172,8 +175,9 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
                     grey = static_cast<uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
                 }
             }
-            out[x] = grey;
+            out[static_cast<size_t>(x)] = grey;
         }
+        picture.AddGrey(out.data());
     }
-    return picture;
+    return picture.Finish();
 }

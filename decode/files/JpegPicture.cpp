@@ -35,9 +35,16 @@ TStep ReadHeader(jpeg_decompress_struct& jpeg, std::string_view bytes) {
     jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&jpeg, TRUE);
-    if (jpeg.image_width > kMaxReadSide || jpeg.image_height > kMaxReadSide ||
-        uint64_t{jpeg.image_width} * jpeg.image_height > kMaxReadPixels)
+    if (!WithinDecodeLimit(jpeg.image_width, jpeg.image_height)) return TStep::TooLarge;
+    // Beyond the read limit libjpeg decodes it at a half, a quarter or an eighth of its size.
+    unsigned denominator = 1;
+    auto scaled = [&](JDIMENSION side) { return (int64_t{side} + denominator - 1) / denominator; };
+    while (!WithinReadLimit(scaled(jpeg.image_width), scaled(jpeg.image_height)) && denominator < 8)
+        denominator *= 2;
+    if (!WithinReadLimit(scaled(jpeg.image_width), scaled(jpeg.image_height)))
         return TStep::TooLarge;
+    jpeg.scale_num = 1;
+    jpeg.scale_denom = denominator;
     const bool cmyk = jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK;
     jpeg.out_color_space = cmyk ? JCS_CMYK : JCS_GRAYSCALE;
     jpeg_start_decompress(&jpeg);

@@ -1,6 +1,7 @@
 // PGM, binary (P5) and plain (P2), any maximum value up to 65535.
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "PictureFile.h"
 
@@ -50,23 +51,32 @@ TGreyPicture DecodePgm(std::string_view bytes) {
     TPgmReader reader(bytes);
     const int64_t width = reader.Number(), height = reader.Number(), maxValue = reader.Number();
     if (maxValue < 1 || maxValue > 65535) throw ENotAPicture(u"A damaged PGM picture");
-    TGreyPicture picture = BlankPicture(width, height);
     auto scaled = [maxValue](int64_t v) {
         return static_cast<uint8_t>(std::min<int64_t>(v, maxValue) * 255 / maxValue);
     };
     if (plain) {
+        TGreyPicture picture = BlankPicture(width, height);
         for (uint8_t& p : picture.Pixels) p = scaled(reader.Number());
         return picture;
     }
+    // Binary: row by row, averaged down as they come beyond the read limit.
+    if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     reader.SkipBlank();
     const std::string_view data = reader.Rest();
     const size_t sampleBytes = maxValue > 255 ? 2 : 1;
-    if (data.size() / sampleBytes < picture.Pixels.size())
+    if (data.size() / sampleBytes / static_cast<size_t>(std::max<int64_t>(width, 1)) <
+        static_cast<size_t>(height))
         throw ENotAPicture(u"A PGM picture cut short");
-    for (size_t i = 0; i < picture.Pixels.size(); ++i) {
-        const auto high = static_cast<uint8_t>(data[i * sampleBytes]);
-        picture.Pixels[i] =
-            scaled(sampleBytes == 2 ? high * 256 + static_cast<uint8_t>(data[i * 2 + 1]) : high);
+    TGreyRows picture(width, height);
+    std::vector<uint8_t> row(static_cast<size_t>(width));
+    for (int64_t y = 0, i = 0; y < height; ++y) {
+        for (int64_t x = 0; x < width; ++x, ++i) {
+            const auto at = static_cast<size_t>(i) * sampleBytes;
+            const auto high = static_cast<uint8_t>(data[at]);
+            row[static_cast<size_t>(x)] =
+                scaled(sampleBytes == 2 ? high * 256 + static_cast<uint8_t>(data[at + 1]) : high);
+        }
+        picture.AddGrey(row.data());
     }
-    return picture;
+    return picture.Finish();
 }

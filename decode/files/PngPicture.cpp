@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "PictureFile.h"
@@ -27,27 +28,39 @@ void OnWarning(png_structp, png_const_charp) {}
 
 enum class TStep { Read, NotAPicture, TooLarge };
 
-// The header: the size, and libpng set up to deliver 8-bit grey and alpha. Only plain data
-// between setjmp and libpng's jump back.
-TStep ReadHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height) {
+// The header: the size, and libpng set up to deliver 8-bit blue, green, red and alpha, which
+// become grey the way every other source's colours do. Only plain data between setjmp and
+// libpng's jump back.
+TStep ReadHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height,
+                 bool& interlaced) {
     if (setjmp(png_jmpbuf(png))) return TStep::NotAPicture;
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
-    if (width > kMaxReadSide || height > kMaxReadSide || uint64_t{width} * height > kMaxReadPixels)
+    interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    // Rows come one at a time and are averaged down as they come; interlaced rows only
+    // complete at the end, so such a picture must fit the read limit whole.
+    if (!WithinDecodeLimit(width, height) || (interlaced && !WithinReadLimit(width, height)))
         return TStep::TooLarge;
     png_set_expand(png);
     png_set_strip_16(png);
-    png_set_rgb_to_gray_fixed(png, 1, -1, -1);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    if (interlaced) png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    return png_get_rowbytes(png, info) == size_t{width} * 2 ? TStep::Read : TStep::NotAPicture;
+    return png_get_rowbytes(png, info) == size_t{width} * 4 ? TStep::Read : TStep::NotAPicture;
 }
 
-bool ReadRows(png_structp png, png_bytepp rows) {
+bool ReadImage(png_structp png, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
+    return true;
+}
+
+bool ReadRow(png_structp png, png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_row(png, row, nullptr);
     return true;
 }
 
@@ -61,12 +74,13 @@ TGreyPicture DecodePng(std::string_view bytes) {
         png_infop& Info;
         ~TRelease() { png_destroy_read_struct(&Png, &Info, nullptr); }
     } release{png, info};
-    if (!info) throw EPictureTooLargeToRead(0, 0);
+    if (!info) throw EOutOfMemoryReading(0, 0);
 
     TSource source{bytes};
     png_set_read_fn(png, &source, ReadData);
     png_uint_32 width = 0, height = 0;
-    switch (ReadHeader(png, info, width, height)) {
+    bool interlaced = false;
+    switch (ReadHeader(png, info, width, height, interlaced)) {
         case TStep::NotAPicture:
             throw ENotAPicture(u"A damaged PNG picture");
         case TStep::TooLarge:
@@ -74,15 +88,23 @@ TGreyPicture DecodePng(std::string_view bytes) {
         case TStep::Read:
             break;
     }
-    std::vector<uint8_t> greyAlpha(size_t{width} * height * 2);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = greyAlpha.data() + size_t{y} * width * 2;
-    if (!ReadRows(png, rows.data())) throw ENotAPicture(u"A damaged PNG picture");
-
-    TGreyPicture picture = BlankPicture(width, height);
-    for (size_t i = 0; i < picture.Pixels.size(); ++i) {
-        const unsigned grey = greyAlpha[2 * i], alpha = greyAlpha[2 * i + 1];
-        picture.Pixels[i] = static_cast<uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
+    TGreyRows grey(width, height);
+    try {
+        if (interlaced) {
+            std::vector<uint8_t> bgra(size_t{width} * height * 4);
+            std::vector<png_bytep> rows(height);
+            for (png_uint_32 y = 0; y < height; ++y) rows[y] = bgra.data() + size_t{y} * width * 4;
+            if (!ReadImage(png, rows.data())) throw ENotAPicture(u"A damaged PNG picture");
+            for (png_bytep row : rows) grey.AddBgra(row, true);
+        } else {
+            std::vector<uint8_t> row(size_t{width} * 4);
+            for (png_uint_32 y = 0; y < height; ++y) {
+                if (!ReadRow(png, row.data())) throw ENotAPicture(u"A damaged PNG picture");
+                grey.AddBgra(row.data(), true);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemoryReading(width, height);
     }
-    return picture;
+    return grey.Finish();
 }

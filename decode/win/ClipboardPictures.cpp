@@ -73,6 +73,9 @@ std::vector<TFoundPicture> ClipboardPictures(HWND owner, std::vector<std::u16str
             pictures.push_back({file, ReadPictureFromFile(file)});
         } catch (const ENotAPicture& e) {
             skipped.push_back(e.Message());  // it names the file
+        } catch (const EPictureTooLargeToRead& e) {
+            // One file too large stops none of the others.
+            skipped.push_back(file + u": " + e.Message());
         }
     }
     return pictures;

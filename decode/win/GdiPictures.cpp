@@ -1,6 +1,7 @@
 #include "GdiPictures.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "PictureSources.h"
@@ -21,8 +22,7 @@ BITMAPINFO TopDown32(int32_t width, int32_t height) {
 
 void CheckSize(int64_t width, int64_t height) {
     if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
-    if (width > kMaxReadSide || height > kMaxReadSide || width * height > kMaxReadPixels)
-        throw EPictureTooLargeToRead(width, height);
+    if (!WithinReadLimit(width, height)) throw EPictureTooLargeToRead(width, height);
 }
 
 // A top-down 32-bit DIB section of that size, white, with its pixels.
@@ -36,7 +36,7 @@ TCanvasBitmap WhiteCanvas(HDC compatible, int32_t width, int32_t height) {
     TCanvasBitmap canvas{
         TBitmapHandle(CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
         nullptr};
-    if (!canvas.Handle || !bits) throw EPictureTooLargeToRead(width, height);
+    if (!canvas.Handle || !bits) throw EOutOfMemoryReading(width, height);
     canvas.Pixels = static_cast<uint8_t*>(bits);
     std::fill_n(canvas.Pixels, size_t(width) * size_t(height) * 4, uint8_t{255});
     return canvas;
@@ -48,15 +48,38 @@ TGreyPicture GreyOfBitmap(HBITMAP bitmap) {
     BITMAP header{};
     if (!GetObjectW(bitmap, sizeof header, &header))
         throw EPictureSourceError(u"The bitmap cannot be read");
-    CheckSize(header.bmWidth, header.bmHeight);
-    BITMAPINFO info = TopDown32(header.bmWidth, header.bmHeight);
-    std::vector<uint8_t> pixels(size_t(header.bmWidth) * size_t(header.bmHeight) * 4);
+    const int32_t width = header.bmWidth, height = header.bmHeight;
+    if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
+    if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
+    // Bands of rows from the bottom (where a bitmap's scan lines are counted from), fed to the
+    // grey picture bottom row first and turned upright at the end: a bitmap beyond the read
+    // limit is averaged down as it comes and never copied whole.
+    constexpr int32_t kBand = 256;
+    const int32_t band = std::min(kBand, height);
+    BITMAPINFO info = TopDown32(width, height);
+    info.bmiHeader.biHeight = height;  // bottom-up: scan lines counted from the bottom
+    TGreyRows grey(width, height);
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.resize(size_t(width) * size_t(band) * 4);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemoryReading(width, height);
+    }
     const TScreenDC screen;
-    if (GetDIBits(screen.Handle(), bitmap, 0, static_cast<UINT>(header.bmHeight), pixels.data(),
-                  &info, DIB_RGB_COLORS) != header.bmHeight)
-        throw EPictureSourceError(u"The bitmap's pixels cannot be read");
-    return GreyOfBgra(pixels.data(), header.bmWidth, header.bmHeight,
-                      static_cast<ptrdiff_t>(header.bmWidth) * 4, false);
+    for (int32_t bottom = 0; bottom < height; bottom += band) {
+        const int32_t rows = std::min(band, height - bottom);
+        if (GetDIBits(screen.Handle(), bitmap, static_cast<UINT>(bottom), static_cast<UINT>(rows),
+                      pixels.data(), &info, DIB_RGB_COLORS) != rows)
+            throw EPictureSourceError(u"The bitmap's pixels cannot be read");
+        for (int32_t y = 0; y < rows; ++y)
+            grey.AddBgra(pixels.data() + size_t(y) * width * 4, false);
+    }
+    TGreyPicture picture = grey.Finish();
+    for (int32_t top = 0, low = picture.Height - 1; top < low; ++top, --low)
+        std::swap_ranges(picture.Pixels.begin() + ptrdiff_t(top) * picture.Width,
+                         picture.Pixels.begin() + ptrdiff_t(top + 1) * picture.Width,
+                         picture.Pixels.begin() + ptrdiff_t(low) * picture.Width);
+    return picture;
 }
 
 TGreyPicture GreyOfDeviceArea(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {

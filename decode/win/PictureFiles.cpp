@@ -10,9 +10,7 @@
 #include "GdiPictures.h"
 #include "PictureSources.h"
 #include "SvgPicture.h"
-#include "SystemErrorText.h"
 #include "SystemFileName.h"
-#include "Utf8.h"
 #include "WideText.h"
 #include "WinGuards.h"
 
@@ -32,24 +30,7 @@ uint16_t Le16(const std::string& bytes, size_t at) {
                                  static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
-std::u16string FailureWords(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            return u"does not exist";
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return u"is in use by another program";
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return u"is too large for the memory left";
-        default: {
-            std::u16string reason = SystemErrorText(error);
-            if (reason.empty()) reason = u"system error " + Utf8ToUtf16(std::to_string(error));
-            return u"cannot be read: " + reason;
-        }
-    }
-}
+std::u16string FailureWords(DWORD error) { return PictureFailureWords(HRESULT_FROM_WIN32(error)); }
 
 [[noreturn]] void Fail(const std::u16string& name, const std::u16string& words) {
     throw ENotAPicture(name + u" " + words);

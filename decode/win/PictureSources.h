@@ -42,6 +42,9 @@ inline constexpr char16_t kNotAPictureWords[] =
 // a picture (readable: ...)", "... is in use by another program", "... is a folder, not a
 // picture", "... is too large for the memory left", "... is damaged or cut short".
 TGreyPicture ReadPictureFromFile(const std::u16string& fileName);
+// What a failure reading a picture means, in words that follow its name ("is in use by another
+// program", ...); a Win32 error as HRESULT_FROM_WIN32.
+std::u16string PictureFailureWords(HRESULT result);
 // Picture bytes in memory through WIC; the messages begin with the subject.
 TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size,
                                      const std::u16string& subject = u"The picture");

@@ -4,8 +4,12 @@
 // After windows.h, which it builds on.
 #include <wincodec.h>
 
+#include <algorithm>
+#include <new>
 #include <string>
+#include <string_view>
 
+#include "PictureSize.h"
 #include "PictureSources.h"
 #include "SystemErrorText.h"
 #include "WideText.h"
@@ -21,9 +25,13 @@ std::u16string HexCode(HRESULT result) {
     return text;
 }
 
-// What a failure of WIC means for the picture, in words that follow its name.
-std::u16string FailureWords(HRESULT result) {
+}  // namespace
+
+std::u16string PictureFailureWords(HRESULT result) {
     switch (result) {
+        case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND):
+        case HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND):
+            return u"does not exist";
         case WINCODEC_ERR_COMPONENTNOTFOUND:
         case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
             return kNotAPictureWords;
@@ -54,8 +62,10 @@ std::u16string FailureWords(HRESULT result) {
     }
 }
 
+namespace {
+
 void Check(HRESULT result, const std::u16string& subject) {
-    if (FAILED(result)) throw ENotAPicture(subject + u" " + FailureWords(result));
+    if (FAILED(result)) throw ENotAPicture(subject + u" " + PictureFailureWords(result));
 }
 
 TComPtr<IWICImagingFactory> Factory() {
@@ -72,18 +82,30 @@ TGreyPicture FirstFrame(IWICBitmapDecoder& decoder, const std::u16string& subjec
     IWICBitmapFrameDecode* frame = nullptr;
     Check(decoder.GetFrame(0, &frame), subject);
     const TComPtr<IWICBitmapFrameDecode> frameOwner(frame);
+    UINT width = 0, height = 0;
+    Check(frame->GetSize(&width, &height), subject);
+    if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     IWICBitmapSource* converted = nullptr;
     Check(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted), subject);
     const TComPtr<IWICBitmapSource> convertedOwner(converted);
-    UINT width = 0, height = 0;
-    Check(converted->GetSize(&width, &height), subject);
-    if (width > kMaxReadSide || height > kMaxReadSide || uint64_t{width} * height > kMaxReadPixels)
-        throw EPictureTooLargeToRead(width, height);
-    std::vector<uint8_t> bgra(size_t{width} * height * 4);
-    Check(converted->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgra.size()), bgra.data()),
-          subject);
-    return GreyOfBgra(bgra.data(), static_cast<int32_t>(width), static_cast<int32_t>(height),
-                      static_cast<ptrdiff_t>(width) * 4, true);
+    // A band of rows at a time: a picture beyond the read limit is averaged down as it comes
+    // and never held whole.
+    TGreyRows grey(width, height);
+    constexpr UINT kBand = 256;
+    std::vector<uint8_t> bgra;
+    try {
+        bgra.resize(size_t{width} * std::min(kBand, height) * 4);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemoryReading(width, height);
+    }
+    for (UINT top = 0; top < height; top += kBand) {
+        const UINT rows = std::min(kBand, height - top);
+        const WICRect band{0, static_cast<INT>(top), static_cast<INT>(width),
+                           static_cast<INT>(rows)};
+        Check(converted->CopyPixels(&band, width * 4, width * 4 * rows, bgra.data()), subject);
+        for (UINT y = 0; y < rows; ++y) grey.AddBgra(bgra.data() + size_t{y} * width * 4, true);
+    }
+    return grey.Finish();
 }
 
 }  // namespace
@@ -110,6 +132,12 @@ TGreyPicture ReadWithWic(const std::u16string& subject, TOpen open) {
 TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size,
                                      const std::u16string& subject) {
     if (size > 0x7FFFFFFF) throw ENotAPicture(subject + u" is too large to be read");
+    // Refused from its header before WIC decodes anything: some of its decoders decode the
+    // whole picture as soon as it is opened.
+    const THeaderSize header =
+        PictureSizeFromHeader(std::string_view(static_cast<const char*>(bytes), size));
+    if (header.Known && !WithinDecodeLimit(header.Width, header.Height))
+        throw EPictureTooLargeToRead(header.Width, header.Height);
     return ReadWithWic(subject, [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder,
                                     TComPtr<IUnknown>& kept) {
         IWICStream* stream = nullptr;

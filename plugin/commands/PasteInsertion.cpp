@@ -23,7 +23,7 @@ constexpr LRESULT SC_MULTIPASTE_EACH = 1;
 
 struct TRange {
     LRESULT Start = 0, End = 0, VirtualSpace = 0;
-    LRESULT Caret = 0;  // where the caret ends, once every range is replaced
+    bool Receives = true;  // false for a range that is only emptied
 };
 
 }  // namespace
@@ -35,61 +35,58 @@ void InsertAsPaste(const TNppPlugin& plugin, HWND editor, const std::string& byt
     const bool rectangular = send(SCI_SELECTIONISRECTANGLE) != 0;
     const bool each = send(SCI_GETMULTIPASTE) == SC_MULTIPASTE_EACH;
     const auto count = static_cast<size_t>(std::max<LRESULT>(1, send(SCI_GETSELECTIONS)));
-    auto main = static_cast<size_t>(send(SCI_GETMAINSELECTION));
-    std::vector<TRange> ranges;
+    size_t main = std::min(static_cast<size_t>(send(SCI_GETMAINSELECTION)), count - 1);
+    std::vector<TRange> ranges(count);
     for (size_t r = 0; r < count; ++r) {
-        ranges.push_back({send(SCI_GETSELECTIONNSTART, r), send(SCI_GETSELECTIONNEND, r),
-                          send(SCI_GETSELECTIONNSTARTVIRTUALSPACE, r)});
+        ranges[r] = {send(SCI_GETSELECTIONNSTART, r), send(SCI_GETSELECTIONNEND, r),
+                     send(SCI_GETSELECTIONNSTARTVIRTUALSPACE, r), each};
     }
     // Pasting once keeps the main selection alone, or empties every line of a rectangle and
     // puts the text at its start.
-    std::vector<bool> receives(ranges.size(), each);
-    if (!each) {
-        if (!rectangular) {
-            ranges = {ranges[std::min(main, ranges.size() - 1)]};
-            receives = {true};
-            main = 0;
-        } else {
-            const auto first = std::min_element(
-                ranges.begin(), ranges.end(),
-                [](const TRange& a, const TRange& b) { return a.Start < b.Start; });
-            receives[static_cast<size_t>(first - ranges.begin())] = true;
-        }
+    size_t receiving = main;
+    if (!each && !rectangular) {
+        ranges = {ranges[main]};
+        ranges[0].Receives = true;
+        main = receiving = 0;
+    } else if (!each) {
+        receiving = 0;
+        for (size_t r = 1; r < count; ++r)
+            if (ranges[r].Start < ranges[receiving].Start) receiving = r;
+        ranges[receiving].Receives = true;
     }
+    const LRESULT length = static_cast<LRESULT>(bytes.size());
+    auto inserted = [&](const TRange& range) {
+        return range.Receives ? range.VirtualSpace + length : 0;
+    };
+    // Where the range is once the edits of the ranges before it in the document are made, of
+    // those up to end (in the selection's order).
+    auto moved = [&](size_t i, size_t end) {
+        LRESULT position = ranges[i].Start;
+        for (size_t j = 0; j < end; ++j) {
+            if (j != i && ranges[j].Start < ranges[i].Start)
+                position += inserted(ranges[j]) - (ranges[j].End - ranges[j].Start);
+        }
+        return position;
+    };
 
     send(SCI_BEGINUNDOACTION);
     const TScopeExit ended([&] { send(SCI_ENDUNDOACTION); });
-    // From the last range in the document to the first, so that the earlier ones keep their
-    // positions; then each caret moves by what changed before it.
-    std::vector<size_t> order(ranges.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return ranges[a].Start > ranges[b].Start; });
-    for (size_t i : order) {
+    for (size_t i = 0; i < ranges.size(); ++i) {
         const TRange& range = ranges[i];
+        const LRESULT start = moved(i, i);
         const std::string text =
-            receives[i] ? std::string(static_cast<size_t>(range.VirtualSpace), ' ') + bytes
-                        : std::string();
-        send(SCI_SETTARGETRANGE, static_cast<WPARAM>(range.Start), range.End);
+            range.Receives ? std::string(static_cast<size_t>(range.VirtualSpace), ' ') + bytes
+                           : std::string();
+        send(SCI_SETTARGETRANGE, static_cast<WPARAM>(start), start + range.End - range.Start);
         // With its length, so that a NUL read from a symbol stays in the text.
         send(SCI_REPLACETARGET, text.size(), reinterpret_cast<LPARAM>(text.data()));
     }
-    LRESULT shift = 0;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        TRange& range = ranges[*it];
-        const LRESULT inserted =
-            receives[*it] ? range.VirtualSpace + static_cast<LRESULT>(bytes.size()) : 0;
-        range.Caret = range.Start + shift + inserted;
-        shift += inserted - (range.End - range.Start);
+    // The carets after the text: one for a rectangle pasted once, else one per range.
+    const size_t first = !each && rectangular ? receiving : 0;
+    const size_t last = !each && rectangular ? receiving + 1 : ranges.size();
+    for (size_t r = first; r < last; ++r) {
+        const LRESULT caret = moved(r, ranges.size()) + inserted(ranges[r]);
+        send(r == first ? SCI_SETSELECTION : SCI_ADDSELECTION, static_cast<WPARAM>(caret), caret);
     }
-    if (!each && rectangular) {
-        // One caret, after the text.
-        const auto first = std::find(receives.begin(), receives.end(), true) - receives.begin();
-        ranges = {ranges[static_cast<size_t>(first)]};
-        main = 0;
-    }
-    send(SCI_SETSELECTION, static_cast<WPARAM>(ranges[0].Caret), ranges[0].Caret);
-    for (size_t r = 1; r < ranges.size(); ++r)
-        send(SCI_ADDSELECTION, static_cast<WPARAM>(ranges[r].Caret), ranges[r].Caret);
-    send(SCI_SETMAINSELECTION, std::min(main, ranges.size() - 1));
+    send(SCI_SETMAINSELECTION, first == 0 && last == ranges.size() ? main : 0);
 }

@@ -156,8 +156,10 @@ pixelgram_npp_compile() { # archive, patch, work folder, arch
 
 pixelgram_npp_install() { # dest, package zip, extra plugin DLLs...
   local dest=$1 zip=$2; shift 2
-  rm -rf "$dest" && mkdir -p "$(dirname "$dest")" &&
-    cp -r "$pixelgram_npp_dir" "$dest" &&
+  # The folder's contents: were it a link, a copy of the folder would be the link, and what
+  # follows would change the editor itself.
+  rm -rf "$dest" && mkdir -p "$dest" &&
+    cp -r "$pixelgram_npp_dir/." "$dest" &&
     rm -f "$dest/config.xml" "$dest/session.xml" &&
     : >"$dest/doLocalConf.xml" &&
     mkdir -p "$dest/plugins/Pixelgram" &&

@@ -13,6 +13,7 @@
 #include "JpegFile.h"
 #include "MakeQRBitmap.h"
 #include "PictureFile.h"
+#include "PictureSize.h"
 #include "PngFile.h"
 #include "QRCodeGenerator.h"
 #include "QrReader.h"
@@ -197,6 +198,97 @@ TEST_F(PictureFiles, CmykJpegsAreReadAndAJpegCutShortIsRefused) {
 TEST_F(PictureFiles, TransparentPngPixelsLieOnWhite) {
     EXPECT_EQ(GreyOfFile(GreyAlphaPng({0, 255, 0, 0, 100, 128}, 3)),
               (std::vector<uint8_t>{0, 255, 177}));
+}
+
+// Every source's colours become grey the same way: a PNG's as a bitmap's.
+TEST_F(PictureFiles, PngColoursTurnGreyAsEverySourceDoes) {
+    const std::vector<uint8_t> rgb = {200, 30, 90, 20, 40, 170, 250, 235, 60};
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, 3, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_row(png, rgb.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const uint8_t bgra[] = {90, 30, 200, 255, 170, 40, 20, 255, 60, 235, 250, 255};
+    const TGreyPicture expected = GreyOfBgra(bgra, 3, 1, 12, false);
+    EXPECT_EQ(GreyOfFile(bytes), expected.Pixels);
+    EXPECT_EQ(expected.Pixels[0], GreyOf(200, 30, 90));
+}
+
+// Beyond the read limit, rows are averaged down as they come; beyond the decode limit the
+// size alone refuses the picture, before any pixel is decoded.
+TEST_F(PictureFiles, PicturesBeyondTheLimitAreReducedOrRefusedFromTheirSize) {
+    const uint32_t width = kMaxReadSide + 2;  // reduced by 2: the last column stands alone
+    std::vector<uint8_t> greyAlpha(size_t{width} * 2, 255);
+    for (uint32_t x = 0; x < width; x += 2) greyAlpha[2 * x] = 0;  // dark, light, dark, ...
+    const TGreyPicture reduced = DecodePictureBytes(GreyAlphaPng(greyAlpha, width));
+    ASSERT_EQ(reduced.Width, static_cast<int32_t>((width + 1) / 2));
+    ASSERT_EQ(reduced.Height, 1);
+    EXPECT_EQ(reduced.Pixels[0], 128);                      // a dark and a light pixel
+    EXPECT_EQ(reduced.Pixels.back(), 0);                    // the dark last one alone
+    std::vector<uint8_t> bgra(size_t{width} * 2 * 4, 255);  // two rows
+    for (size_t i = 0; i < 4; ++i) bgra[i] = 0;             // one dark pixel of four
+    const TGreyPicture grey = GreyOfBgra(bgra.data(), static_cast<int32_t>(width), 2,
+                                         static_cast<ptrdiff_t>(width) * 4, false);
+    ASSERT_EQ(grey.Width, reduced.Width);
+    EXPECT_EQ(grey.Height, 1);
+    EXPECT_EQ(grey.Pixels[0], 191);  // (0 + 3 × 255) / 4, rounded
+    // Two PGM rows, dark above light: one row of their means.
+    const std::string pgm = "P5 " + std::to_string(width) + " 2 255\n" + std::string(width, '\0') +
+                            std::string(width, '\xff');
+    const TGreyPicture reducedPgm = DecodePictureBytes(pgm);
+    ASSERT_EQ(reducedPgm.Width, reduced.Width);
+    ASSERT_EQ(reducedPgm.Height, 1);
+    EXPECT_EQ(reducedPgm.Pixels[0], 128);
+    // 100,000 x 100,000: refused from the header, the file cut short after its first pixel data.
+    std::string huge;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &huge,
+        [](png_structp p, png_bytep data, size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, 100000, 100000, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::vector<uint8_t> row(100000, 0);
+    while (huge.find("IDAT") == std::string::npos) png_write_row(png, row.data());
+    png_destroy_write_struct(&png, &info);
+    EXPECT_THROW(DecodePictureBytes(huge), EPictureTooLargeToRead);
+}
+
+TEST_F(PictureFiles, TheHeaderAloneGivesTheSize) {
+    const struct {
+        const char* Case;
+        std::string Bytes;
+        THeaderSize Size;
+    } cases[] = {
+        {"PNG", GreyAlphaPng({0, 255, 0, 0, 100, 128}, 3), {true, 3, 1}},
+        {"BMP, bottom-up", Bmp(4, 5, 24, 0, "", std::string(80, '\xff')), {true, 4, 5}},
+        {"GIF", std::string("GIF89a") + Le16(300) + Le16(200), {true, 300, 200}},
+        {"JPEG", CmykJpeg(BlankPicture(24, 16), true), {true, 24, 16}},
+        {"a PNG cut short", GreyAlphaPng({0, 255}, 1).substr(0, 20), {}},
+        {"text", "not a picture", {}},
+    };
+    for (const auto& c : cases) {
+        const THeaderSize size = PictureSizeFromHeader(c.Bytes);
+        EXPECT_EQ(size.Known, c.Size.Known) << c.Case;
+        EXPECT_EQ(size.Width, c.Size.Width) << c.Case;
+        EXPECT_EQ(size.Height, c.Size.Height) << c.Case;
+    }
 }
 
 TEST_F(PictureFiles, FilesThatAreNotPicturesAreRefusedWithAReason) {

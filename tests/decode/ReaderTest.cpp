@@ -336,11 +336,28 @@ TEST(Reader, PicturesWithoutSymbolsAndBadPictures) {
     TGreyPicture mismatched = BlankPicture(10, 10);
     mismatched.Width = 11;
     EXPECT_THROW(ReadQRCodes(mismatched), EInvalidOperation);
+}
+
+// Wider than the reader takes: read at half the scale, the corners on the picture itself.
+TEST(Reader, APictureBeyondTheLimitIsReadReduced) {
+    const TGreyPicture symbol = SymbolPicture({u"far to the right", 4, 1, 4, 6});
+    const int32_t x = 50000, y = 20;
     TGreyPicture wide;
-    wide.Width = kMaxReadSide + 1;
-    wide.Height = 1;
-    wide.Pixels.assign(static_cast<size_t>(wide.Width), 255);
-    EXPECT_THROW(ReadQRCodes(wide), EPictureTooLargeToRead);
+    wide.Width = kMaxReadSide + 1000;
+    wide.Height = symbol.Height + 40;
+    wide.Pixels.assign(static_cast<size_t>(wide.Width) * wide.Height, 255);
+    for (int32_t row = 0; row < symbol.Height; ++row)
+        for (int32_t column = 0; column < symbol.Width; ++column)
+            wide.Pixels[static_cast<size_t>(y + row) * wide.Width + x + column] =
+                symbol.At(column, row);
+    const std::vector<TReadSymbol> symbols = ReadQRCodes(wide);
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].Payload(), "far to the right");
+    const int32_t inset = 4 * 6, side = symbol.Width - 2 * inset;
+    EXPECT_NEAR(symbols[0].Corners[0].X, x + inset, 4);
+    EXPECT_NEAR(symbols[0].Corners[0].Y, y + inset, 4);
+    EXPECT_NEAR(symbols[0].Corners[2].X, x + inset + side, 4);
+    EXPECT_NEAR(symbols[0].Corners[2].Y, y + inset + side, 4);
 }
 
 }  // namespace

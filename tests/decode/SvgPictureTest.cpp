@@ -128,7 +128,7 @@ TEST(SvgPictureDrawing, WhatIsNotReadIsRefusedWithWhatWasFound) {
          "only plain colours"},
         {"<svg viewBox='0 0 9 9'><rect width='1' height='1' rx='0.5'/></svg>", "rounded"},
         {"<svg><rect width='1' height='1'/></svg>", "without a size"},
-        {"<svg width='10cm' height='10cm'/>", "sized in cm"},
+        {"<svg width='10cm' height='10cm'/>", "only pixels"},
         {"<svg viewBox='0 0 9 9'><svg/></svg>", "<svg> inside"},
         {"<svg viewBox='0 0 9 9'><text>QR</text></svg>", "<text>"},
         {"<svg viewBox='0 0 9 9'><rect width='1' height='1'></svg>", "damaged"},

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "GdiPictures.h"
 #include "Metafiles.h"
 #include "PictureSources.h"
 #include "PngFile.h"
@@ -221,6 +222,65 @@ TEST_F(PictureSources, PictureFilesCopiedInExplorer) {
     EXPECT_EQ(Payloads(found[0].Picture), expected);
     ASSERT_EQ(skipped.size(), 1u);
     EXPECT_EQ(skipped[0], Name("notes.txt") + u" " + kNotAPictureWords);
+}
+
+// A bitmap wider than the reader takes is read at half the scale, upright, without being copied
+// whole; a picture file too large to decode at all is refused from its header and stops none
+// of the files copied with it.
+TEST_F(PictureSources, PicturesBeyondTheLimitAreReducedOrRefusedAlone) {
+    constexpr int32_t kWidth = kMaxReadSide + 1000, kHeight = 300, kModule = 4;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_TRUE(bitmap && bits);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    std::fill_n(pixels, size_t{kWidth} * kHeight, 0xFFFFFFu);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) pixels[size_t(y) * kWidth + x] = 0;  // top left mark
+    for (int32_t y = 0; y < generator.Rows() * kModule; ++y)
+        for (int32_t x = 0; x < generator.Columns() * kModule; ++x)
+            if (generator.IsDark(y / kModule, x / kModule))
+                pixels[size_t(y + 20) * kWidth + 40000 + x] = 0;
+    GdiFlush();
+    const TGreyPicture grey = GreyOfBitmap(bitmap.get());
+    EXPECT_EQ(grey.Width, (kWidth + 1) / 2);
+    EXPECT_EQ(grey.Height, kHeight / 2);
+    EXPECT_EQ(grey.At(0, 0), 0);  // the mark stays at the top
+    EXPECT_EQ(grey.At(0, grey.Height - 1), 255);
+    EXPECT_EQ(Payloads(grey), expected);
+
+    SaveQRCodeAsPng(Name("readable.png"), TGeneratorGrid(generator),
+                    {{3, clWhite, clBlack, 0}, qdmBitmap});
+    // A PNG header of 100,000 x 100,000 pixels, its first pixel data and no more.
+    std::string huge = "\x89PNG\r\n\x1a\n";
+    const auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    std::string ihdr = "IHDR" + be32(100000) + be32(100000) + std::string("\x08\0\0\0\0", 5);
+    huge += be32(13) + ihdr + be32(0) + be32(10) + "IDAT" + std::string(10, '\0') + be32(0);
+    WriteBytes(Path() / "huge.png", huge);
+    std::u16string names = Name("huge.png") + u'\0' + Name("readable.png") + u'\0' + u'\0';
+    std::vector<uint8_t> drop(sizeof(DROPFILES) + names.size() * 2);
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(drop.data(), &header, sizeof header);
+    std::memcpy(drop.data() + sizeof header, names.data(), names.size() * 2);
+    PlaceAlone(CF_HDROP, GlobalCopy(drop.data(), drop.size()));
+    std::vector<std::u16string> skipped;
+    const std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Where, Name("readable.png"));
+    EXPECT_EQ(Payloads(found[0].Picture), expected);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(skipped[0]),
+              Utf16ToUtf8(Name("huge.png") +
+                          u": The picture is too large to read: 100000 x 100000 pixels"));
 }
 
 // A top-level window that paints the symbol at 5 pixels a module.

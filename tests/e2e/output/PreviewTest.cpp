@@ -234,8 +234,9 @@ TEST_F(PreviewAndCopy, ThePreviewWindowFitsTheSymbolToItsSizeAndIsModal) {
     EXPECT_EQ(DecodeFile(folder_.Unix("designed.bmp")), kText);
 
     // Maximized: the largest whole module size that fits.
-    PostMessageW(preview, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    // The size before the command: the host may act on it before the next line runs.
     const RECT designed = ClientOf(preview);
+    PostMessageW(preview, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsZoomed(preview) != FALSE; }));
     // The zoomed state shows before the new size has reached the client area.
     ASSERT_TRUE(WaitUntil([&] {
