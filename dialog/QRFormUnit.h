@@ -111,6 +111,8 @@ private:
     POINT pageOrigin_{};
     std::unique_ptr<TQRCodeGenerator> generator_;
     bool altKeySeen_ = false;
+    bool readBackPosted_ = false;  // a read-back waits for the dialog to show
+    bool readBackDue_ = false;     // it runs now, shown or not
     int encodedDataPage_ = -1;
     bool encodedDataShown_ = false;  // the memo holds the symbol's text
 
