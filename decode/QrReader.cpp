@@ -31,6 +31,10 @@ constexpr double kTinyModule = 2;
 // An area around a lone finder pattern this many modules each way holds its symbol up to
 // version 6.
 constexpr double kFinderReach = 40;
+// How many of the nearest similar finders are tried as the other corners of a symbol.
+constexpr size_t kNearestPartners = 24;
+// At most this many finder patterns per picture are looked at.
+constexpr size_t kMostFinders = 200;
 
 struct TScanResult {
     std::vector<TReadSymbol> Symbols;
@@ -160,6 +164,34 @@ bool CornersOfOneSymbol(const TFinderCandidate& a, const TFinderCandidate& b,
     return ab >= 10 * module && ab <= 190 * module;
 }
 
+// Adds an area to areas that do not overlap, joined with every area of the same polarity that
+// it overlaps (and those the joined one then overlaps), so the list stays short however many
+// finder triples point into the same place.
+void AddArea(std::vector<TCandidateArea>& areas, TCandidateArea added) {
+    auto overlap = [](const TPictureArea& a, const TPictureArea& b) {
+        return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
+               b.Y < a.Y + a.Height;
+    };
+    for (size_t i = 0; i < areas.size();) {
+        if (areas[i].LightOnDark != added.LightOnDark || !overlap(areas[i].Area, added.Area)) {
+            ++i;
+            continue;
+        }
+        TPictureArea& a = added.Area;
+        const TPictureArea& b = areas[i].Area;
+        const int32_t right = std::max(a.X + a.Width, b.X + b.Width),
+                      bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+        a.X = std::min(a.X, b.X);
+        a.Y = std::min(a.Y, b.Y);
+        a.Width = right - a.X;
+        a.Height = bottom - a.Y;
+        added.Module = std::min(added.Module, areas[i].Module);
+        areas.erase(areas.begin() + static_cast<ptrdiff_t>(i));
+        i = 0;  // the grown area may now overlap one it was clear of
+    }
+    areas.push_back(added);
+}
+
 std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
                                            const TGreyPicture& blackAndWhite,
                                            const TFoundSymbols& found) {
@@ -170,6 +202,14 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
         if (c.Rows < 2 || c.Rows < c.Module) continue;
         if (!found.Covers(c.X, c.Y, static_cast<int32_t>(std::ceil(c.Module))))
             finders.push_back(c);
+    }
+    // A texture of repeating patterns shows finders everywhere: the clearest are kept, so that
+    // the search and the passes over their areas stay bounded whatever the picture.
+    if (finders.size() > kMostFinders) {
+        std::stable_sort(
+            finders.begin(), finders.end(),
+            [](const TFinderCandidate& a, const TFinderCandidate& b) { return a.Rows > b.Rows; });
+        finders.resize(kMostFinders);
     }
     std::vector<TCandidateArea> areas;
     auto similar = [](const TFinderCandidate& a, const TFinderCandidate& b) {
@@ -184,6 +224,17 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
         near.clear();
         for (size_t j = 0; j < finders.size(); ++j)
             if (j != i && similar(a, finders[j])) near.push_back(j);
+        // A symbol's other corners are among the finders nearest to this one; a picture of
+        // repeating patterns holds hundreds of candidates, whose every triple would be tried.
+        if (near.size() > kNearestPartners) {
+            auto distance = [&](size_t j) {
+                const int64_t dx = finders[j].X - a.X, dy = finders[j].Y - a.Y;
+                return dx * dx + dy * dy;
+            };
+            std::nth_element(near.begin(), near.begin() + kNearestPartners, near.end(),
+                             [&](size_t x, size_t y) { return distance(x) < distance(y); });
+            near.resize(kNearestPartners);
+        }
         for (size_t j = 0; j < near.size(); ++j)
             for (size_t k = j + 1; k < near.size(); ++k) {
                 const TFinderCandidate &b = finders[near[j]], &c = finders[near[k]];
@@ -199,9 +250,9 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
                 const int32_t bottom =
                     std::min(picture.Height, std::max({a.Y, b.Y, c.Y, dy}) + margin + 1);
                 if (right <= left || bottom <= top) continue;
-                areas.push_back({{left, top, right - left, bottom - top},
-                                 a.LightOnDark,
-                                 std::min({a.Module, b.Module, c.Module})});
+                AddArea(areas, {{left, top, right - left, bottom - top},
+                                a.LightOnDark,
+                                std::min({a.Module, b.Module, c.Module})});
                 inTriple[i] = inTriple[near[j]] = inTriple[near[k]] = true;
             }
     }
@@ -212,35 +263,10 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
         if (inTriple[i] || c.Rows < std::max(3.0, 2 * c.Module)) continue;
         const auto reach = static_cast<int32_t>(std::ceil(kFinderReach * c.Module)) + kBorder;
         const int32_t left = std::max(0, c.X - reach), top = std::max(0, c.Y - reach);
-        areas.push_back({{left, top, std::min(picture.Width, c.X + reach + 1) - left,
-                          std::min(picture.Height, c.Y + reach + 1) - top},
-                         c.LightOnDark,
-                         c.Module});
-    }
-    // Join overlapping areas of the same polarity until none overlap.
-    auto overlap = [](const TPictureArea& a, const TPictureArea& b) {
-        return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
-               b.Y < a.Y + a.Height;
-    };
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t i = 0; i < areas.size() && !joined; ++i)
-            for (size_t j = i + 1; j < areas.size() && !joined; ++j) {
-                if (areas[i].LightOnDark != areas[j].LightOnDark ||
-                    !overlap(areas[i].Area, areas[j].Area))
-                    continue;
-                TPictureArea& a = areas[i].Area;
-                const TPictureArea& b = areas[j].Area;
-                const int32_t right = std::max(a.X + a.Width, b.X + b.Width),
-                              bottom = std::max(a.Y + a.Height, b.Y + b.Height);
-                a.X = std::min(a.X, b.X);
-                a.Y = std::min(a.Y, b.Y);
-                a.Width = right - a.X;
-                a.Height = bottom - a.Y;
-                areas[i].Module = std::min(areas[i].Module, areas[j].Module);
-                areas.erase(areas.begin() + static_cast<ptrdiff_t>(j));
-                joined = true;
-            }
+        AddArea(areas, {{left, top, std::min(picture.Width, c.X + reach + 1) - left,
+                         std::min(picture.Height, c.Y + reach + 1) - top},
+                        c.LightOnDark,
+                        c.Module});
     }
     return areas;
 }

@@ -23,30 +23,91 @@ bool ReadSourceName(std::string_view& rest, std::string& out) {
     return true;
 }
 
+// The C++ names of the one-letter codes of built-in types.
+std::string_view BuiltInType(char code) {
+    switch (code) {
+        case 'v':
+            return "void";
+        case 'b':
+            return "bool";
+        case 'c':
+            return "char";
+        case 'a':
+            return "signed char";
+        case 'h':
+            return "unsigned char";
+        case 'w':
+            return "wchar_t";
+        case 's':
+            return "short";
+        case 't':
+            return "unsigned short";
+        case 'i':
+            return "int";
+        case 'j':
+            return "unsigned int";
+        case 'l':
+            return "long";
+        case 'm':
+            return "unsigned long";
+        case 'x':
+            return "long long";
+        case 'y':
+            return "unsigned long long";
+        case 'f':
+            return "float";
+        case 'd':
+            return "double";
+        case 'e':
+            return "long double";
+        default:
+            return {};
+    }
+}
+
+// Reads one type from the front of rest into out: a built-in type, a class (St for std::,
+// N...E for a nested name), or a pointer to or const form of one; false for anything else.
+bool ReadType(std::string_view& rest, std::string& out) {
+    if (rest.empty()) return false;
+    if (rest.front() == 'P' || rest.front() == 'K') {
+        const char modifier = rest.front();
+        rest.remove_prefix(1);
+        if (!ReadType(rest, out)) return false;
+        out += modifier == 'P' ? "*" : " const";
+        return true;
+    }
+    if (const std::string_view builtIn = BuiltInType(rest.front()); !builtIn.empty()) {
+        out += builtIn;
+        rest.remove_prefix(1);
+        return true;
+    }
+    const bool nested = rest.front() == 'N';
+    if (nested) rest.remove_prefix(1);
+    if (rest.substr(0, 2) == "St") {
+        out += "std::";
+        rest.remove_prefix(2);
+    }
+    if (!ReadSourceName(rest, out)) return false;
+    if (!nested) return true;
+    while (!rest.empty() && rest.front() != 'E') {
+        out += "::";
+        if (!ReadSourceName(rest, out)) return false;
+    }
+    if (rest.empty()) return false;
+    rest.remove_prefix(1);
+    return true;
+}
+
 }  // namespace
 
-// The C++ library's demangler is 46 KB of the DLL; exceptions are classes, whose type names
-// are short: std::bad_alloc is "St9bad_alloc", a::b::E is "N1a1b1EE". Anything else (templates,
-// local classes, ABI tags) keeps its mangled name, which still says what it was.
+// The C++ library's demangler is 46 KB of the DLL, and what is thrown has short type names:
+// std::bad_alloc is "St9bad_alloc", a::b::E is "N1a1b1EE", int is "i", const char* is "PKc".
+// Anything else (templates, local classes, ABI tags) keeps its mangled name, which still says
+// what it was.
 std::string ReadableTypeName(std::string_view mangled) {
     std::string_view rest = mangled;
     std::string out;
-    const bool nested = !rest.empty() && rest.front() == 'N';
-    if (nested) rest.remove_prefix(1);
-    if (rest.substr(0, 2) == "St") {
-        out = "std::";
-        rest.remove_prefix(2);
-    }
-    if (!ReadSourceName(rest, out)) return std::string(mangled);
-    while (nested && !rest.empty() && rest.front() != 'E') {
-        out += "::";
-        if (!ReadSourceName(rest, out)) return std::string(mangled);
-    }
-    if (nested) {
-        if (rest.empty()) return std::string(mangled);
-        rest.remove_prefix(1);
-    }
-    return rest.empty() ? out : std::string(mangled);
+    return ReadType(rest, out) && rest.empty() ? out : std::string(mangled);
 }
 
 TExceptionInfo DescribeException(const std::exception_ptr& error) noexcept {

@@ -24,10 +24,18 @@ TEST(ExceptionInfo, StandardAndNestedClassesReadAsWritten) {
     EXPECT_EQ(ReadableTypeName(typeid(Exception).name()), "Exception");
 }
 
+TEST(ExceptionInfo, BuiltInTypesAndPointersReadAsTheLibraryWritesThem) {
+    EXPECT_EQ(ReadableTypeName(typeid(int).name()), "int");
+    EXPECT_EQ(ReadableTypeName(typeid(unsigned long long).name()), "unsigned long long");
+    EXPECT_EQ(ReadableTypeName(typeid(const char*).name()), "char const*");
+    EXPECT_EQ(ReadableTypeName(typeid(std::bad_alloc*).name()), "std::bad_alloc*");
+}
+
 TEST(ExceptionInfo, NamesItCannotReadStayAsTheyAre) {
     const char* templated = typeid(TWrapped<int>).name();
     EXPECT_EQ(ReadableTypeName(templated), templated);
-    for (const char* broken : {"", "N", "St", "9short", "N3abc", "3abcX", "N3abc4defX"}) {
+    for (const char* broken :
+         {"", "N", "St", "P", "9short", "N3abc", "3abcX", "N3abc4defX", "iX", "z"}) {
         EXPECT_EQ(ReadableTypeName(broken), broken) << broken;
     }
 }
