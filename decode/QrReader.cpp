@@ -33,6 +33,8 @@ constexpr double kTinyModule = 2;
 constexpr double kFinderReach = 40;
 // How many of the nearest similar finders are tried as the other corners of a symbol.
 constexpr size_t kNearestPartners = 24;
+// At most this many finder patterns per picture are looked at.
+constexpr size_t kMostFinders = 200;
 
 struct TScanResult {
     std::vector<TReadSymbol> Symbols;
@@ -200,6 +202,14 @@ std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
         if (c.Rows < 2 || c.Rows < c.Module) continue;
         if (!found.Covers(c.X, c.Y, static_cast<int32_t>(std::ceil(c.Module))))
             finders.push_back(c);
+    }
+    // A texture of repeating patterns shows finders everywhere: the clearest are kept, so that
+    // the search and the passes over their areas stay bounded whatever the picture.
+    if (finders.size() > kMostFinders) {
+        std::stable_sort(
+            finders.begin(), finders.end(),
+            [](const TFinderCandidate& a, const TFinderCandidate& b) { return a.Rows > b.Rows; });
+        finders.resize(kMostFinders);
     }
     std::vector<TCandidateArea> areas;
     auto similar = [](const TFinderCandidate& a, const TFinderCandidate& b) {

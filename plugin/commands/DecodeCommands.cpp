@@ -20,7 +20,8 @@ int Ask(TNppPlugin& plugin, const std::u16string& text, UINT type) {
     return OwnedMessageBox(plugin.OwnerWindow(), text, plugin.DisplayName, type);
 }
 
-void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
+// Inserts the texts as the editor's Paste would; false when the user chose to insert nothing.
+bool InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
     HWND editor = plugin.GetCurrentEditor();
     const int eolMode = static_cast<int>(plugin.SendEditorMessage(editor, SCI_GETEOLMODE, 0, 0));
     const bool convert = plugin.SendEditorMessage(editor, SCI_GETPASTECONVERTENDINGS, 0, 0) != 0;
@@ -35,25 +36,29 @@ void InsertTexts(TNppPlugin& plugin, const std::vector<std::u16string>& texts) {
                 u"No: open it in a new UTF-8 document instead.\n"
                 u"Cancel: insert nothing.",
                 MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
-        if (choice == IDCANCEL) return;
+        if (choice == IDCANCEL) return false;
         if (choice == IDNO) {
             plugin.SendHostMessage(NPPM_MENUCOMMAND, 0, IDM_FILE_NEW);
             plugin.SendHostMessage(NPPM_MENUCOMMAND, 0, IDM_FORMAT_AS_UTF_8);
             editor = plugin.GetCurrentEditor();
             InsertAsPaste(plugin, editor, ToDocumentBytes(text, 65001).Bytes);
-            return;
+            return true;
         }
     }
     InsertAsPaste(plugin, editor, stored.Bytes);
+    return true;
 }
 
 // Reads the pictures and inserts what they hold; says where it looked when they hold nothing.
 void InsertWhatIsRead(TNppPlugin& plugin, const std::vector<TFoundPicture>& pictures,
                       const std::u16string& nothingThere,
                       const std::vector<std::u16string>& skipped) {
-    const std::vector<std::u16string> texts = ReadSymbolTexts(pictures);
+    std::u16string partsReadAlone;
+    const std::vector<std::u16string> texts = ReadSymbolTexts(pictures, &partsReadAlone);
     if (!texts.empty()) {
-        InsertTexts(plugin, texts);
+        // A part of a longer text is inserted as it is, and the user told that it is a part.
+        if (InsertTexts(plugin, texts) && !partsReadAlone.empty())
+            Ask(plugin, partsReadAlone, MB_ICONINFORMATION);
         return;
     }
     std::u16string message;

@@ -1,5 +1,7 @@
 #include "DecodedText.h"
 
+#include <string>
+
 #include "CodePageText.h"
 #include "TextLines.h"
 #include "Utf8.h"
@@ -10,13 +12,25 @@ constexpr LRESULT kScintillaUtf8 = 65001;
 
 }  // namespace
 
-std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pictures) {
+std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pictures,
+                                            std::u16string* partsReadAlone) {
     std::vector<std::u16string> texts;
     for (const TFoundPicture& picture : pictures) {
-        for (const TReadSymbol& symbol : ReadQRCodes(picture.Picture))
+        for (const TReadSymbol& symbol : ReadQRCodes(picture.Picture)) {
             texts.push_back(PayloadText(symbol.Segments, DecodeCodePage));
+            if (partsReadAlone != nullptr && symbol.PartCount > 0) {
+                if (!partsReadAlone->empty()) *partsReadAlone += u'\n';
+                *partsReadAlone += PartReadAlone(symbol.PartNumber, symbol.PartCount);
+            }
+        }
     }
     return texts;
+}
+
+std::u16string PartReadAlone(int32_t partNumber, int32_t partCount) {
+    const auto number = [](int32_t n) { return Utf8ToUtf16(std::to_string(n)); };
+    return u"Part " + number(partNumber) + u" of " + number(partCount) +
+           u" of a longer text was read alone: the other parts were not in the picture.";
 }
 
 std::u16string DocumentLines(const std::vector<std::u16string>& texts, int eolMode, bool convert) {

@@ -10,8 +10,13 @@
 #include "PayloadText.h"
 #include "PictureSources.h"
 
-// The text of every symbol in the pictures, in reading order, picture after picture.
-std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pictures);
+// The text of every symbol in the pictures, in reading order, picture after picture. With
+// partsReadAlone, a line for every part of a longer text read without the rest of it.
+std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pictures,
+                                            std::u16string* partsReadAlone = nullptr);
+
+// What the user is told of a part of a longer text read alone: which part of how many it is.
+std::u16string PartReadAlone(int32_t partNumber, int32_t partCount);
 
 // The texts one per line, every line end the document's (Scintilla's end-of-line mode: 0 CR LF,
 // 1 CR, 2 LF), those inside a text too when the editor converts pasted line ends (convert).

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "EditorSession.h"
@@ -324,6 +326,26 @@ TEST(DecodeInNotepadPlusPlus, NothingFoundSaysWhereItLooked) {
         EXPECT_TRUE(WaitForClose(box));
         EXPECT_EQ(Document(npp), "unchanged");
     }
+}
+
+// The whole screen read and nothing on it: the message names the screen, the document stays.
+// How long it took is printed for the record (the screen's size is the display's).
+TEST(DecodeInNotepadPlusPlus, AScreenWithoutASymbolSaysSo) {
+    TEditor npp;
+    ASSERT_TRUE(npp.Ready());
+    ASSERT_TRUE(npp.NewDocument("utf8", "unchanged"));
+    const auto asked = std::chrono::steady_clock::now();
+    RunCommand(npp, kOnScreen);
+    HWND box = WaitForMessageBox(npp, L"Pixelgram");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    ASSERT_NE(box, nullptr);
+    std::printf("a %dx%d screen without a symbol read in %.3f s\n", GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYSCREEN), seconds);
+    EXPECT_NE(MessageBoxText(box).find(L"No QR code was found."), std::wstring::npos);
+    PressButton(box, IDOK);
+    EXPECT_TRUE(WaitForClose(box));
+    EXPECT_EQ(Document(npp), "unchanged");
 }
 
 TEST(DecodeInNotepadPlusPlus, AnAnsiDocumentAndATextItCannotHold) {

@@ -2,12 +2,15 @@
 // pages, the lines, and the bytes a document of each code page takes.
 #include <gtest/gtest.h>
 
+#include "BitArray.h"
 #include "CodePageText.h"
 #include "CyrillicText.h"
 #include "DecodedText.h"
+#include "Encoder.h"
 #include "EncoderRegistry.h"
 #include "MakeQRBitmap.h"
 #include "QRCodeGenerator.h"
+#include "SymbolPictures.h"
 #include "Utf8.h"
 
 namespace {
@@ -94,6 +97,39 @@ TEST(DecodedText, ADocumentsCodePageSaysWhetherItHoldsTheText) {
         EXPECT_FALSE(lossy.Lossless);
         EXPECT_EQ(lossy.Bytes, "a?b?c?");  // one "?" per character, an emoji too
     }
+}
+
+// Part index (from 0) of a structured-append group of count parts, its text in byte mode.
+TFoundPicture GroupPart(int32_t index, int32_t count, const std::u16string& text) {
+    TBitArray bits;
+    TEncoder::AppendModeIndicator(TQRMode::StructuredAppend, bits);
+    bits.AppendBits(static_cast<uint32_t>(index), 4);
+    bits.AppendBits(static_cast<uint32_t>(count - 1), 4);
+    bits.AppendBits(0x33, 8);  // the whole message's parity, the same in every part
+    TEncoder::AppendModeIndicator(TQRMode::Byte, bits);
+    TEncoder::AppendCharacterCount(static_cast<int32_t>(text.size()), 2, TQRMode::Byte, bits);
+    TEncoder::AppendByteModeData(text, bits, 3);
+    return {u"part", SymbolOfSegments(bits, 2, 1)};
+}
+
+// A part of a longer text is inserted as it reads, and the user is told which part it is; a
+// group read whole, or a plain symbol, says nothing more.
+TEST(DecodedText, APartOfALongerTextReadAloneSaysWhichPartItIs) {
+    std::u16string note;
+    EXPECT_EQ(ReadSymbolTexts({GroupPart(1, 3, u"wide ")}, &note),
+              std::vector<std::u16string>{u"wide "});
+    EXPECT_EQ(note, PartReadAlone(2, 3));
+    EXPECT_NE(note.find(u"Part 2 of 3"), std::u16string::npos);
+
+    note.clear();
+    EXPECT_EQ(ReadSymbolTexts({GroupPart(0, 2, u"one"), GroupPart(1, 2, u"two")}, &note),
+              (std::vector<std::u16string>{u"one", u"two"}));
+    EXPECT_EQ(note, PartReadAlone(1, 2) + u"\n" + PartReadAlone(2, 2));
+
+    note.clear();
+    EXPECT_EQ(ReadSymbolTexts({Picture(u"whole", 0)}, &note),
+              std::vector<std::u16string>{u"whole"});
+    EXPECT_EQ(note, u"");
 }
 
 }  // namespace
