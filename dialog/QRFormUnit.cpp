@@ -33,6 +33,8 @@ constexpr int kColorsHeight = 61;
 // its edges around an empty box, which reads as a progress bar.
 constexpr int kBevelHeight = 2;
 constexpr int kLayoutColorsTop = 202;  // where the layout puts the colour panel
+// Posted by the first encoding, which comes before the dialog is shown: the read-back then.
+constexpr UINT kReadBackMessage = WM_APP + 0x2A;
 // The warning's text: a dark red that reads well on the dialog's face colour.
 constexpr COLORREF kWarningColor = RGB(176, 0, 0);
 
@@ -212,6 +214,7 @@ TQrForm::~TQrForm() {
 void TQrForm::ArrangePages() {
     const int preview = pgcQRDetails.AddPage(u"&Preview");
     const int encodedData = pgcQRDetails.AddPage(u"E&ncoded Data");
+    encodedDataPage_ = encodedData;
     const RECT page = pgcQRDetails.DisplayRect();
     const int width = page.right - page.left;
     const int height = page.bottom - page.top;
@@ -284,6 +287,7 @@ void TQrForm::Encode() {
     auto finish = [this] {
         UpdateWarning();
         pbPreview.Repaint();
+        encodedDataShown_ = false;
         UpdateEncodedData();
     };
     const auto encode = [this] {
@@ -358,8 +362,16 @@ void TQrForm::ChoicesChanged() {
 
 void TQrForm::UpdateWarning() {
     // What the reader says comes first: it is a fact, the hints and rules below are guesses.
+    // Before the dialog is on the screen the reader waits for the message after its showing:
+    // reading a large symbol back would keep the dialog from opening for that long.
     std::u16string warning;
-    if (generator_ && !SymbolReadsBack(*generator_, choices_)) warning = kReadBackWarning;
+    const bool readNow = Visible() || readBackDue_;
+    if (!readNow && !readBackPosted_) {
+        readBackPosted_ = PostMessageW(Handle(), kReadBackMessage, 0, 0) != FALSE;
+    }
+    if (generator_ && readNow && !SymbolReadsBack(*generator_, choices_)) {
+        warning = kReadBackWarning;
+    }
     auto add = [&warning](const std::u16string& line) {
         if (!line.empty()) warning += (warning.empty() ? u"" : u"\r\n") + line;
     };
@@ -426,7 +438,9 @@ void TQrForm::RememberPreviewWindow(const RECT& frame, bool maximized) {
 }
 
 void TQrForm::UpdateEncodedData() {
+    if (encodedDataShown_ || pgcQRDetails.ActivePage() != encodedDataPage_) return;
     mmoEncodedData.SetLines(generator_ ? generator_->EncodedText() : std::u16string());
+    encodedDataShown_ = true;
 }
 
 void TQrForm::PaintSymbol(HDC dc, const RECT& area) const {
@@ -545,6 +559,15 @@ bool TQrForm::AnyListDroppedDown() const {
 }
 
 INT_PTR TQrForm::FormMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (msg == kReadBackMessage) {
+        // Shown by now, or never to be: the reader runs either way.
+        readBackPosted_ = false;
+        readBackDue_ = true;
+        const TScopeExit done([this] { readBackDue_ = false; });
+        UpdateWarning();
+        handled = true;
+        return TRUE;
+    }
     if (msg == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == lblWarning.Handle()) {
         const auto dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, kWarningColor);

@@ -74,6 +74,9 @@ private:
     void UpdateWarning();
     // Gives the warning label the lines its text needs, the preview what is left above them.
     void FitWarning(const std::u16string& warning);
+    // The Encoded Data page shows the symbol's text; it is filled only while that page is
+    // shown (laying out a large symbol's text takes the edit control a good part of the
+    // opening), and when the page comes up with a text not shown yet.
     void UpdateEncodedData();
     // The dialog's own preview: reduced where whole modules do not fit (see PreviewDrawing).
     void PaintPreview(HDC dc, const RECT& area) const;
@@ -108,6 +111,10 @@ private:
     POINT pageOrigin_{};
     std::unique_ptr<TQRCodeGenerator> generator_;
     bool altKeySeen_ = false;
+    bool readBackPosted_ = false;  // a read-back waits for the dialog to show
+    bool readBackDue_ = false;     // it runs now, shown or not
+    int encodedDataPage_ = -1;
+    bool encodedDataShown_ = false;  // the memo holds the symbol's text
 
     TPageControl& pgcQRDetails;
     TLabel& lblEncoding;

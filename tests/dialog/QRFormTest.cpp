@@ -66,7 +66,16 @@ public:
     }
     void Type(TEdit& edit, const char16_t* text) { edit.SetText(text); }
     std::u16string Metrics() const { return controls->lblQRMetrics.Text(); }
-    std::u16string Memo() const { return controls->mmoEncodedData.Text(); }
+    // The Encoded Data page as a user reads it: brought up (it is filled only while shown),
+    // read, and the page that was up brought back.
+    std::u16string Memo() const {
+        TPageControl& pages = controls->pgcQRDetails;
+        const int was = pages.ActivePage();
+        pages.SelectPage(1);
+        const std::u16string text = controls->mmoEncodedData.Text();
+        pages.SelectPage(was);
+        return text;
+    }
     bool PreviewInvalid() const {
         RECT rect{};
         return GetUpdateRect(controls->pbPreview.Handle(), &rect, FALSE) != FALSE;
@@ -638,6 +647,23 @@ TEST_F(QRForm, CustomColourComesFromTheChooser) {
     pickCustom();
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[2], RGB(12, 34, 56));
+}
+
+// A large symbol's text costs the edit control much of the opening: the page is filled when it
+// comes up, and follows every encoding while it is up.
+TEST_F(QRForm, EncodedDataIsFilledWhenItsPageIsShown) {
+    Open(u"First");
+    EXPECT_EQ(controls->mmoEncodedData.Text(), u"");
+    controls->pgcQRDetails.SelectPage(1);
+    EXPECT_EQ(controls->mmoEncodedData.Text(), u"First");
+    form->SourceText = u"Second";
+    form->Encode();
+    EXPECT_EQ(controls->mmoEncodedData.Text(), u"Second");
+    controls->pgcQRDetails.SelectPage(0);
+    form->SourceText = u"Third";
+    form->Encode();
+    EXPECT_EQ(controls->mmoEncodedData.Text(), u"Second");
+    EXPECT_EQ(Memo(), u"Third");
 }
 
 TEST_F(QRForm, EncodedDataShowsLineBreaksAsLines) {

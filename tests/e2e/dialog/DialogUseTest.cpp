@@ -61,7 +61,7 @@ TEST(DialogUse, TheEncodedDataPageShowsWhatAWindows1251SymbolCarries) {
     ASSERT_NE(dialog, nullptr);
     ChooseEntry(dialog, IDC_CMBENCODING, 7);
     // The e-acute has no byte in code page 1251: the symbol holds a question mark.
-    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, L"caf? \u0416"), L"caf? \u0416");
+    EXPECT_EQ(EncodedData(dialog, L"caf? \u0416"), L"caf? \u0416");
     EXPECT_EQ(DecodeWindow(Preview(dialog)), "caf? \xC6");
 }
 
@@ -72,7 +72,7 @@ TEST(DialogUse, TheCommandAgainTakesTheEditorsNewSelection) {
     ASSERT_TRUE(host->Ready());
     HWND dialog = OpenQrDialog(*host);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, L"First text"), L"First text");
+    ASSERT_EQ(EncodedData(dialog, L"First text"), L"First text");
     const auto runAgain = [&] {
         SetForegroundWindow(host->MainWindow());
         WaitUntil([&] { return GetForegroundWindow() == host->MainWindow(); });
@@ -93,7 +93,7 @@ TEST(DialogUse, TheCommandAgainTakesTheEditorsNewSelection) {
         ASSERT_TRUE(host->Control(L"select main " + row.select));
         runAgain();
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
-        EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, row.shown), row.shown);
+        EXPECT_EQ(EncodedData(dialog, row.shown), row.shown);
         std::string shown(row.shown.begin(), row.shown.end());
         EXPECT_EQ(DecodeWindow(Preview(dialog)), shown);
     }
@@ -107,7 +107,7 @@ TEST(DialogUse, TheCommandAgainTakesTheEditorsNewSelection) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
     PressButton(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"Second text");
+    EXPECT_EQ(EncodedData(dialog), L"Second text");
     // One that does not fit the dialog's level: by how much, and the dialog keeps its text.
     ChooseEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL, 3);
     ASSERT_TRUE(host->Control(L"settext main " + std::wstring(1300, L'a')));
@@ -119,7 +119,7 @@ TEST(DialogUse, TheCommandAgainTakesTheEditorsNewSelection) {
               L"The text needs 1,300 bytes; at level H a QR code holds at most 1,273.");
     PressButton(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"Second text");
+    EXPECT_EQ(EncodedData(dialog), L"Second text");
     EXPECT_EQ(DecodeWindow(Preview(dialog)), "Second text");
 }
 

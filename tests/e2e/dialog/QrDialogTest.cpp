@@ -70,7 +70,7 @@ TEST(QrDialog, PreviewDecodesToTheSelectedText) {
         ASSERT_TRUE(payload);
         if (row.encoding == 6) {
             // Kept up to the scheme's colon, the rest percent-encoded from UTF-8.
-            const std::string encoded = Utf8(ControlText(dialog, IDC_MMOENCODEDDATA));
+            const std::string encoded = Utf8(EncodedData(dialog));
             EXPECT_EQ(*payload, encoded);
             EXPECT_EQ(payload->rfind("https:", 0), 0u);
             EXPECT_NE(payload->find('%'), std::string::npos);
@@ -109,7 +109,7 @@ TEST(QrDialog, OpensFromTheToolbarWithTheDefaults) {
     HWND dialog = host->WaitForWindow(L"QR Code");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"29x29 (21x21)"), L"29x29 (21x21)");
-    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"Hello, world");
+    EXPECT_EQ(EncodedData(dialog), L"Hello, world");
     for (int list : {IDC_CMBENCODING, IDC_CBBERRORCORRECTIONLEVEL, IDC_CBBDRAWINGMODE}) {
         EXPECT_EQ(SelectedEntry(dialog, list), 0) << list;
     }
@@ -216,7 +216,7 @@ TEST(QrDialog, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
     // Alphanumeric mode keeps only its own characters (here H and two spaces): a smaller symbol.
     ChooseEntry(dialog, IDC_CMBENCODING, 2);
     EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"25x25 (21x21)"), L"25x25 (21x21)");
-    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), L"H  ");
+    EXPECT_EQ(EncodedData(dialog), L"H  ");
     ChooseEntry(dialog, IDC_CMBENCODING, 0);
     EXPECT_EQ(WaitForControlText(dialog, IDC_LBLQRMETRICS, L"33x33 (29x29)"), L"33x33 (29x29)");
 
@@ -236,7 +236,7 @@ TEST(QrDialog, EncodingOptionsReEncodeAndDrawingOptionsOnlyRepaint) {
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(after.substr(0, 3), std::string("\xFF\xFF\x00", 3));
     EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), L"33x33 (29x29)");
-    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), std::wstring(text.begin(), text.end()));
+    EXPECT_EQ(EncodedData(dialog), std::wstring(text.begin(), text.end()));
     EXPECT_EQ(DecodeWindow(Preview(dialog)), text);
 }
 
@@ -308,7 +308,7 @@ TEST(QrDialog, ALevelTheTextDoesNotFitSaysByHowMuchAndGoesBack) {
     EXPECT_EQ(SelectedEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL), 0);
     EXPECT_EQ(SelectedEntry(dialog, IDC_CMBENCODING), 3);
     EXPECT_EQ(ControlText(dialog, IDC_LBLQRMETRICS), metrics);
-    EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), digits);
+    EXPECT_EQ(EncodedData(dialog), digits);
     EXPECT_TRUE(WaitUntil([&] { return CaptureWindow(Preview(dialog)) == before; }));
     EXPECT_EQ(host->WaitForWindow(L"Pixelgram", true, 0), nullptr);
 }

@@ -274,7 +274,7 @@ TEST(Settings, RememberedChoicesTooSmallForTheTextGiveWayToTheDefaultEncodingAnd
     EXPECT_EQ(SelectedEntry(dialog, IDC_CMBENCODING), 0);
     EXPECT_EQ(SelectedEntry(dialog, IDC_CBBERRORCORRECTIONLEVEL), 0);
     EXPECT_EQ(ControlText(dialog, IDC_EDTQUIETZONE), L"2");
-    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, digits), digits);
+    EXPECT_EQ(EncodedData(dialog, digits), digits);
     EXPECT_EQ(host->WaitForWindow(L"Pixelgram", true, 0), nullptr);
 }
 

@@ -122,7 +122,7 @@ bool PutTextOnClipboard(const char* text) {
 
 // The Encoded Data page's text as UTF-8, its lines joined by CR LF as the page shows them.
 std::string EncodedDataPage(HWND dialog) {
-    const std::wstring text = ControlText(dialog, IDC_MMOENCODEDDATA);
+    const std::wstring text = EncodedData(dialog);
     return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 

@@ -152,7 +152,7 @@ TEST(PixelgramInNotepadPlusPlus, EncodesTheSelectionAsTheEditingViewGivesIt) {
         }
         EXPECT_EQ(SelectedEntry(dialog, IDC_CMBENCODING), row.qrEncoding);
         EXPECT_EQ(DecodeWindow(GetDlgItem(dialog, IDC_PBPREVIEW)), payload);
-        EXPECT_EQ(ControlText(dialog, IDC_MMOENCODEDDATA), shown);
+        EXPECT_EQ(EncodedData(dialog), shown);
         ASSERT_TRUE(CloseDialog(dialog));
     }
 }
@@ -656,10 +656,10 @@ TEST(PixelgramInNotepadPlusPlus, TheDialogShowsWhatTheSymbolIs) {
     SetForegroundWindow(npp.MainWindow());
     PostMessageW(npp.MainWindow(), WM_COMMAND,
                  MAKEWPARAM(npp.PixelgramCommand("&Encode selection to QR code"), 0), 0);
-    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, text), text);
+    EXPECT_EQ(EncodedData(dialog, text), text);
     EXPECT_EQ(DecodeWindow(preview), "caf\xC3\xA9 \xD0\x96");
     ChooseEntry(dialog, IDC_CMBENCODING, 7);  // Windows-1251: no byte for the e-acute
-    EXPECT_EQ(WaitForControlText(dialog, IDC_MMOENCODEDDATA, L"caf? \u0416"), L"caf? \u0416");
+    EXPECT_EQ(EncodedData(dialog, L"caf? \u0416"), L"caf? \u0416");
     EXPECT_EQ(DecodeWindow(preview), "caf? \xC6");
     EXPECT_TRUE(CloseDialog(dialog));
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "QRFormResources.h"
+
 namespace pixelgram {
 
 namespace {
@@ -91,6 +93,25 @@ std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text) {
         return seen == text;
     });
     return seen;
+}
+
+namespace {
+
+// Alt and the page's access key, as the keyboard brings them to the dialog's page control.
+bool ShowPage(HWND dialog, wchar_t accessKey, int shownControl) {
+    PostMessageW(GetDlgItem(dialog, IDC_PGCQRDETAILS), WM_SYSCHAR, accessKey, 1 << 29);
+    return WaitUntil([&] { return IsWindowVisible(GetDlgItem(dialog, shownControl)) != FALSE; });
+}
+
+}  // namespace
+
+std::wstring EncodedData(HWND dialog, const std::wstring& expected) {
+    if (!ShowPage(dialog, L'n', IDC_MMOENCODEDDATA)) return L"(the Encoded Data page did not show)";
+    const std::wstring text = expected.empty()
+                                  ? ControlText(dialog, IDC_MMOENCODEDDATA)
+                                  : WaitForControlText(dialog, IDC_MMOENCODEDDATA, expected);
+    ShowPage(dialog, L'p', IDC_PBPREVIEW);
+    return text;
 }
 
 void ChooseEntry(HWND dialog, int id, int index, bool wait) {

@@ -40,6 +40,10 @@ HWND OpenQrDialog(hostdriver::TEditorProcess& host);
 std::wstring ControlText(HWND dialog, int id);
 // Waits until the control's text equals text; returns the last text seen.
 std::wstring WaitForControlText(HWND dialog, int id, const std::wstring& text);
+// The text of the dialog's Encoded Data page, read as a user reads it: the page is brought up
+// with its access key (it is filled only while shown), its text read (waited for when a text
+// is expected), and the Preview page brought back.
+std::wstring EncodedData(HWND dialog, const std::wstring& expected = L"");
 // Picks an entry of a drop-down list as a click would: selection, then the notification.
 // It waits until the dialog has handled it, unless wait is false (for a choice that opens
 // an error box, which would block the test until closed).
