@@ -593,9 +593,17 @@ TEST_F(SaveLongerText, PicturesOnceTooLargeToBuildSaveAndCopyReplacingTheOldFile
     uint32_t width = 0;
     std::memcpy(&width, start.data() + 18, 4);
     EXPECT_EQ(width, 23300u);
-    const std::string jpeg = ReadFileBytes(folder_.Windows("old.jpg"));
+    // Read as soon as it is listed: under Wine the file that was just put in place can refuse a
+    // moment to be opened, so an empty read is tried again; its contents are what is checked.
+    std::string jpeg;
+    WaitUntil(
+        [&] {
+            jpeg = ReadFileBytes(folder_.Windows("old.jpg"));
+            return !jpeg.empty();
+        },
+        10000);
     const size_t frame = jpeg.find("\xFF\xC0");  // the baseline frame: height, then width
-    ASSERT_NE(frame, std::string::npos);
+    ASSERT_NE(frame, std::string::npos) << jpeg.size() << " bytes, starting " << jpeg.substr(0, 16);
     EXPECT_EQ(jpeg.substr(frame + 5, 4), std::string("\x5B\x04\x5B\x04", 4));
 
     ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != FALSE; }));
