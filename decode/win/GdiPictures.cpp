@@ -52,13 +52,13 @@ TGreyPicture GreyOfBitmap(HBITMAP bitmap) {
     if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
     if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     // Bands of rows from the bottom (where a bitmap's scan lines are counted from), fed to the
-    // grey picture bottom row first and turned upright at the end: a bitmap beyond the read
-    // limit is averaged down as it comes and never copied whole.
+    // grey picture bottom row first: a bitmap beyond the read limit is averaged down as it
+    // comes and never copied whole.
     constexpr int32_t kBand = 256;
     const int32_t band = std::min(kBand, height);
     BITMAPINFO info = TopDown32(width, height);
     info.bmiHeader.biHeight = height;  // bottom-up: scan lines counted from the bottom
-    TGreyRows grey(width, height);
+    TGreyRows grey(width, height, TGreyRows::TOrder::BottomUp);
     std::vector<uint8_t> pixels;
     try {
         pixels.resize(size_t(width) * size_t(band) * 4);
@@ -74,12 +74,7 @@ TGreyPicture GreyOfBitmap(HBITMAP bitmap) {
         for (int32_t y = 0; y < rows; ++y)
             grey.AddBgra(pixels.data() + size_t(y) * width * 4, false);
     }
-    TGreyPicture picture = grey.Finish();
-    for (int32_t top = 0, low = picture.Height - 1; top < low; ++top, --low)
-        std::swap_ranges(picture.Pixels.begin() + ptrdiff_t(top) * picture.Width,
-                         picture.Pixels.begin() + ptrdiff_t(top + 1) * picture.Width,
-                         picture.Pixels.begin() + ptrdiff_t(low) * picture.Width);
-    return picture;
+    return grey.Finish();
 }
 
 TGreyPicture GreyOfDeviceArea(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
