@@ -30,10 +30,15 @@ TGreyRows::TGreyRows(int64_t width, int64_t height, TOrder order)
 }
 
 void TGreyRows::AddBgra(const uint8_t* in, bool withAlpha) {
-    for (int64_t x = 0; x < width_; ++x, in += 4)
-        grey_[static_cast<size_t>(x)] =
-            GreyOnWhite(GreyOf(in[2], in[1], in[0]), withAlpha ? in[3] : 255);
-    AddGrey(grey_.data());
+    // Pixel by pixel, without a division where there is no alpha: a clipboard bitmap of a
+    // symbol at a large dot size has a quarter of a billion pixels.
+    const size_t width = grey_.size();
+    uint8_t* out = grey_.data();
+    for (size_t x = 0; x < width; ++x, in += 4) {
+        const uint8_t grey = GreyOf(in[2], in[1], in[0]);
+        out[x] = withAlpha ? GreyOnWhite(grey, in[3]) : grey;
+    }
+    AddGrey(out);
 }
 
 void TGreyRows::AddGrey(const uint8_t* grey) {
@@ -44,7 +49,13 @@ void TGreyRows::AddGrey(const uint8_t* grey) {
         std::copy(grey, grey + width_, picture_.Pixels.data() + static_cast<size_t>(y * width_));
         return;
     }
-    for (int64_t x = 0; x < width_; ++x) sums_[static_cast<size_t>(x / reduction_)] += grey[x];
+    // A reduced column's pixels at a time (no division for each pixel).
+    const auto width = static_cast<size_t>(width_), step = static_cast<size_t>(reduction_);
+    for (size_t x = 0, column = 0; x < width; ++column) {
+        uint32_t sum = 0;
+        for (const size_t end = std::min(x + step, width); x < end; ++x) sum += grey[x];
+        sums_[column] += sum;
+    }
     // A band complete (its last row in the order they come): its means, and the sums start
     // again.
     const bool complete =
