@@ -283,20 +283,30 @@ TEST_F(PictureSources, PicturesBeyondTheLimitAreReducedOrRefusedAlone) {
                           u": The picture is too large to read: 100000 x 100000 pixels"));
 }
 
-// Copy at dot size 100 of a symbol 157 modules wide with its quiet zone: 15,700 pixels a side,
-// beyond the read limit. The clipboard's packed bitmap is read in bands (the 32-bit bitmap the
-// system would make of it takes about 1 GB), averaged down by 2: every pixel is its module's
-// colour exactly, and the symbol reads.
-TEST_F(PictureSources, ASymbolCopiedAtALargeDotSizeReadsFromTheClipboard) {
+// A symbol 157 modules wide with its quiet zone (version 33): at dot size 100 its copy is
+// 15,700 pixels a side, beyond the read limit.
+class LargeSymbol : public PictureSources {
+public:
+    LargeSymbol() : text(1960, u' ') {
+        for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(u'a' + i * 7 % 26);
+        large.BeginUpdate();
+        large.SetData(text);
+        large.SetEncoding(4);
+        large.EndUpdate(true);
+    }
+    void Copy() const {
+        ASSERT_EQ(large.Columns(), 157);
+        CopyQRCodeToClipboard(TGeneratorGrid(large), {{100, clWhite, clBlack, 0}, qdmBitmap});
+    }
+    std::u16string text;
     TQRCodeGenerator large;
-    std::u16string text(1960, u' ');
-    for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(u'a' + i * 7 % 26);
-    large.BeginUpdate();
-    large.SetData(text);
-    large.SetEncoding(4);
-    large.EndUpdate(true);
-    ASSERT_EQ(large.Columns(), 157);
-    CopyQRCodeToClipboard(TGeneratorGrid(large), {{100, clWhite, clBlack, 0}, qdmBitmap});
+};
+
+// The clipboard's packed bitmap is read in bands (the 32-bit bitmap the system would make of
+// it takes about 1 GB), averaged down by 2: every pixel is its module's colour exactly, and the
+// symbol reads.
+TEST_F(LargeSymbol, CopiedAtDotSize100ItReadsFromTheClipboard) {
+    Copy();
     std::vector<std::u16string> skipped;
     const std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
     ASSERT_EQ(found.size(), 1u);
@@ -304,6 +314,7 @@ TEST_F(PictureSources, ASymbolCopiedAtALargeDotSizeReadsFromTheClipboard) {
     const TGreyPicture& picture = found[0].Picture;
     ASSERT_EQ(picture.Width, 7850);
     ASSERT_EQ(picture.Height, 7850);
+    EXPECT_EQ(picture.SourceWidth, 15700);
     int64_t wrong = 0;
     for (int32_t y = 0; y < picture.Height; ++y)
         for (int32_t x = 0; x < picture.Width; ++x)
@@ -315,6 +326,76 @@ TEST_F(PictureSources, ASymbolCopiedAtALargeDotSizeReadsFromTheClipboard) {
         for (int32_t x = 0; x < smaller.Width; ++x)
             smaller.Pixels[size_t(y) * 785 + x] = picture.At(x * 10 + 5, y * 10 + 5);
     EXPECT_EQ(Payloads(smaller), std::vector<std::string>{Utf16ToUtf8(text)});
+}
+
+// The process's address space held back: every free region of at least smallest bytes is
+// reserved (never committed), but for a hole of hole bytes at the start of the smallest region
+// that holds one; released again at the end.
+class TAddressSpaceTaken {
+public:
+    TAddressSpaceTaken(size_t smallest, size_t hole = 0) {
+        for (size_t size = size_t{1} << 30; size >= smallest; size /= 2)
+            while (void* block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                blocks_.push_back(block);
+        if (hole == 0) return;
+        size_t best = SIZE_MAX, at = 0;
+        for (size_t i = 0; i < blocks_.size(); ++i) {
+            MEMORY_BASIC_INFORMATION region{};
+            VirtualQuery(blocks_[i], &region, sizeof region);
+            if (region.RegionSize > hole && region.RegionSize < best) {
+                best = region.RegionSize;
+                at = i;
+            }
+        }
+        if (best == SIZE_MAX) return;
+        char* base = static_cast<char*>(blocks_[at]);
+        VirtualFree(base, 0, MEM_RELEASE);
+        blocks_[at] = VirtualAlloc(base + hole, best - hole, MEM_RESERVE, PAGE_NOACCESS);
+        holeLeft_ = blocks_[at] != nullptr;
+    }
+    ~TAddressSpaceTaken() {
+        for (void* block : blocks_)
+            if (block) VirtualFree(block, 0, MEM_RELEASE);
+    }
+    bool HoleLeft() const { return holeLeft_; }
+
+private:
+    std::vector<void*> blocks_;
+    bool holeLeft_ = false;
+};
+
+// A 32-bit process with its memory used up (as an editor's may be) says so with the size of
+// the picture copied, not that of the reduced one, whether there is no room for the reduced
+// picture or only none for the reader's working copy (zbar's thresholder would write through
+// the null pointer it got): never "not a picture", never a crash.
+TEST_F(LargeSymbol, OutOfMemoryNamesThePicturesOwnSize) {
+    if (sizeof(void*) == 8) GTEST_SKIP() << "a 64-bit process's address space is not used up";
+    Copy();
+    const std::string says = "Not enough memory to read the picture: 15700 x 15700 pixels";
+    std::vector<std::u16string> skipped;
+    {
+        const TAddressSpaceTaken taken(size_t{1} << 20);
+        try {
+            ClipboardPictures(nullptr, skipped);
+            ADD_FAILURE() << "read with no room left";
+        } catch (const EOutOfMemoryReading& e) {
+            EXPECT_EQ(Utf16ToUtf8(e.Message()), says);
+        }
+    }
+    {
+        // Room for the reduced picture (62 MB) alone.
+        const TAddressSpaceTaken taken(size_t{32} << 20, size_t{64} << 20);
+        ASSERT_TRUE(taken.HoleLeft());
+        const std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+        ASSERT_EQ(found.size(), 1u);
+        try {
+            ReadFoundPicture(found[0]);
+            ADD_FAILURE() << "read with no room for the reader";
+        } catch (const EOutOfMemoryReading& e) {
+            EXPECT_EQ(Utf16ToUtf8(e.Message()), says);
+        }
+    }
+    EXPECT_TRUE(skipped.empty());
 }
 
 // A top-level window that paints the symbol at 5 pixels a module.
