@@ -22,11 +22,6 @@ BITMAPINFO TopDown32(int32_t width, int32_t height) {
     return info;
 }
 
-void CheckSize(int64_t width, int64_t height) {
-    if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
-    if (!WithinReadLimit(width, height)) throw EPictureTooLargeToRead(width, height);
-}
-
 // A top-down 32-bit DIB section of that size, white, with its pixels.
 struct TCanvasBitmap {
     TBitmapHandle Handle;
@@ -42,6 +37,30 @@ TCanvasBitmap WhiteCanvas(HDC compatible, int32_t width, int32_t height) {
     canvas.Pixels = static_cast<uint8_t*>(bits);
     std::fill_n(canvas.Pixels, size_t(width) * size_t(height) * 4, uint8_t{255});
     return canvas;
+}
+
+// A picture that GDI draws onto white: at once within the read limit, else a band of rows at
+// a time, averaged down as they come, so that it is never held whole. draw(dc, top, rows)
+// paints rows from row top of the picture onto dc, at its top.
+template <class TDraw>
+TGreyPicture GreyOfDrawing(HDC compatible, int64_t width, int64_t height, TDraw draw) {
+    if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
+    if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
+    const auto band = static_cast<int32_t>(
+        WithinReadLimit(width, height) ? height : std::min<int64_t>(256, height));
+    TGreyRows grey(width, height);
+    const TCanvasBitmap canvas = WhiteCanvas(compatible, int32_t(width), band);
+    for (int64_t top = 0; top < height; top += band) {
+        const auto rows = static_cast<int32_t>(std::min<int64_t>(band, height - top));
+        if (top > 0) std::fill_n(canvas.Pixels, size_t(width) * size_t(band) * 4, uint8_t{255});
+        {
+            const TBitmapDC target(canvas.Handle.get());
+            draw(target.Handle(), int32_t(top), rows);
+        }
+        for (int32_t y = 0; y < rows; ++y)
+            grey.AddBgra(canvas.Pixels + size_t(y) * size_t(width) * 4, false);
+    }
+    return grey.Finish();
 }
 
 }  // namespace
@@ -95,8 +114,9 @@ std::optional<TGreyPicture> GreyOfPackedDib(const uint8_t* dib, size_t size) {
                                                  : 0,
                  masks = header.biSize == sizeof header && compression == BI_BITFIELDS ? 12 : 0;
     const size_t start = size_t{header.biSize} + masks + std::min<size_t>(colours, 256) * 4;
-    const size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
-    if (header.biSize < sizeof header || start > size || (size - start) / rowBytes < size_t(height))
+    const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
+    if (header.biSize < sizeof header || rowBytes == 0 || start > size ||
+        (size - start) / rowBytes < uint64_t(height))
         throw EPictureSourceError(u"The bitmap is damaged");
     // Each band is drawn as a bitmap of its own: its rows lie together, in the order stored.
     constexpr int32_t kBand = 256;
@@ -114,7 +134,7 @@ std::optional<TGreyPicture> GreyOfPackedDib(const uint8_t* dib, size_t size) {
         const auto rows = static_cast<int32_t>(std::min<int64_t>(band, height - first));
         info->bmiHeader.biHeight = bottomUp ? rows : -rows;
         if (StretchDIBits(target.Handle(), 0, 0, int32_t(width), rows, 0, 0, int32_t(width), rows,
-                          dib + start + size_t(first) * rowBytes, info, DIB_RGB_COLORS,
+                          dib + start + size_t(first) * size_t(rowBytes), info, DIB_RGB_COLORS,
                           SRCCOPY) != rows)
             throw EPictureSourceError(u"The bitmap's pixels cannot be read");
         GdiFlush();
@@ -127,14 +147,10 @@ std::optional<TGreyPicture> GreyOfPackedDib(const uint8_t* dib, size_t size) {
 }
 
 TGreyPicture GreyOfDeviceArea(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
-    CheckSize(width, height);
-    const TCanvasBitmap canvas = WhiteCanvas(dc, width, height);
-    {
-        const TBitmapDC target(canvas.Handle.get());
-        if (!BitBlt(target.Handle(), 0, 0, width, height, dc, x, y, SRCCOPY | CAPTUREBLT))
+    return GreyOfDrawing(dc, width, height, [&](HDC target, int32_t top, int32_t rows) {
+        if (!BitBlt(target, 0, 0, width, rows, dc, x, y + top, SRCCOPY | CAPTUREBLT))
             throw EPictureSourceError(u"The screen cannot be copied");
-    }
-    return GreyOfBgra(canvas.Pixels, width, height, static_cast<ptrdiff_t>(width) * 4, false);
+    });
 }
 
 TGreyPicture GreyOfMetafile(HENHMETAFILE metafile) {
@@ -149,15 +165,10 @@ TGreyPicture GreyOfMetafile(HENHMETAFILE metafile) {
         std::max<int64_t>(1, (600 + std::max(width, height) - 1) / std::max(width, height));
     width *= grow;
     height *= grow;
-    CheckSize(width, height);
     const TScreenDC screen;
-    const TCanvasBitmap canvas = WhiteCanvas(screen.Handle(), int32_t(width), int32_t(height));
-    {
-        const TBitmapDC target(canvas.Handle.get());
-        const RECT frame{0, 0, int32_t(width), int32_t(height)};
-        if (!PlayEnhMetaFile(target.Handle(), metafile, &frame))
+    return GreyOfDrawing(screen.Handle(), width, height, [&](HDC target, int32_t top, int32_t) {
+        const RECT frame{0, -top, int32_t(width), int32_t(height - top)};
+        if (!PlayEnhMetaFile(target, metafile, &frame))
             throw EPictureSourceError(u"The metafile cannot be played");
-    }
-    return GreyOfBgra(canvas.Pixels, int32_t(width), int32_t(height),
-                      static_cast<ptrdiff_t>(width) * 4, false);
+    });
 }
