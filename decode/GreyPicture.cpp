@@ -12,7 +12,8 @@ int32_t ReductionForReading(int64_t width, int64_t height) {
     return static_cast<int32_t>(factor);
 }
 
-TGreyRows::TGreyRows(int64_t width, int64_t height) : width_(width), height_(height) {
+TGreyRows::TGreyRows(int64_t width, int64_t height, TOrder order)
+    : width_(width), height_(height), bottomUp_(order == TOrder::BottomUp) {
     if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     reduction_ = ReductionForReading(width, height);
     try {
@@ -29,36 +30,44 @@ TGreyRows::TGreyRows(int64_t width, int64_t height) : width_(width), height_(hei
 }
 
 void TGreyRows::AddBgra(const uint8_t* in, bool withAlpha) {
-    for (int64_t x = 0; x < width_; ++x, in += 4) {
-        const unsigned grey = GreyOf(in[2], in[1], in[0]);
-        const unsigned alpha = withAlpha ? in[3] : 255;
-        grey_[static_cast<size_t>(x)] =
-            static_cast<uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
+    // Pixel by pixel, without a division where there is no alpha: a clipboard bitmap of a
+    // symbol at a large dot size has a quarter of a billion pixels.
+    const size_t width = grey_.size();
+    uint8_t* out = grey_.data();
+    for (size_t x = 0; x < width; ++x, in += 4) {
+        const uint8_t grey = GreyOf(in[2], in[1], in[0]);
+        out[x] = withAlpha ? GreyOnWhite(grey, in[3]) : grey;
     }
-    AddGrey(grey_.data());
+    AddGrey(out);
 }
 
 void TGreyRows::AddGrey(const uint8_t* grey) {
     if (row_ >= height_) return;
+    const int64_t y = bottomUp_ ? height_ - 1 - row_ : row_;  // counted from the top
+    ++row_;
     if (reduction_ == 1) {
-        std::copy(grey, grey + width_, picture_.Pixels.data() + static_cast<size_t>(row_ * width_));
-        ++row_;
+        std::copy(grey, grey + width_, picture_.Pixels.data() + static_cast<size_t>(y * width_));
         return;
     }
-    AddToSums(grey);
-}
-
-void TGreyRows::AddToSums(const uint8_t* grey) {
-    for (int64_t x = 0; x < width_; ++x) sums_[static_cast<size_t>(x / reduction_)] += grey[x];
-    ++row_;
-    // A band complete (or the last one): its means, and the sums start again.
-    if (row_ % reduction_ != 0 && row_ != height_) return;
-    const int64_t rows = (row_ - 1) % reduction_ + 1, y = (row_ - 1) / reduction_;
-    uint8_t* out = picture_.Pixels.data() + static_cast<size_t>(y * picture_.Width);
+    // A reduced column's pixels at a time (no division for each pixel).
+    const auto width = static_cast<size_t>(width_), step = static_cast<size_t>(reduction_);
+    for (size_t x = 0, column = 0; x < width; ++column) {
+        uint32_t sum = 0;
+        for (const size_t end = std::min(x + step, width); x < end; ++x) sum += grey[x];
+        sums_[column] += sum;
+    }
+    // A band complete (its last row in the order they come): its means, and the sums start
+    // again.
+    const bool complete =
+        bottomUp_ ? y % reduction_ == 0 : (y + 1) % reduction_ == 0 || y == height_ - 1;
+    if (!complete) return;
+    const int64_t band = y / reduction_,
+                  rows = std::min<int64_t>(reduction_, height_ - band * reduction_);
+    uint8_t* out = picture_.Pixels.data() + static_cast<size_t>(band * picture_.Width);
     for (int32_t x = 0; x < picture_.Width; ++x) {
         const int64_t columns = std::min<int64_t>(reduction_, width_ - int64_t{x} * reduction_);
         const auto count = static_cast<uint32_t>(rows * columns);
-        out[x] = static_cast<uint8_t>((sums_[static_cast<size_t>(x)] + count / 2) / count);
+        out[x] = MeanGrey(sums_[static_cast<size_t>(x)], count);
     }
     std::fill(sums_.begin(), sums_.end(), 0);
 }

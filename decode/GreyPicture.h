@@ -43,15 +43,26 @@ int32_t ReductionForReading(int64_t width, int64_t height);
 constexpr uint8_t GreyOf(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint8_t>((77u * red + 150u * green + 29u * blue + 128u) >> 8);
 }
+// The mean of count grey pixels whose levels add up to sum, rounded: one pixel of a reduced
+// picture.
+constexpr uint8_t MeanGrey(uint32_t sum, uint32_t count) {
+    return static_cast<uint8_t>((sum + count / 2) / count);
+}
+// A grey pixel of that opacity as it looks lying on white.
+constexpr uint8_t GreyOnWhite(unsigned grey, unsigned alpha) {
+    return static_cast<uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
+}
 
 // The reader's grey picture of a source of any size within the decode limit, row by row from
-// the top: every source's colours become grey here, the same way. Beyond the read limit the
-// rows are averaged down by ReductionForReading as they come, so the source never needs to be
-// held whole. Raises EPictureTooLargeToRead beyond the decode limit, EOutOfMemoryReading (with
-// the source's size) when the picture cannot be held.
+// the top (or from the bottom, for sources stored that way): every source's colours become
+// grey here, the same way. Beyond the read limit the rows are averaged down by
+// ReductionForReading as they come, so the source never needs to be held whole. Raises
+// EPictureTooLargeToRead beyond the decode limit, EOutOfMemoryReading (with the source's size)
+// when the picture cannot be held.
 class TGreyRows {
 public:
-    TGreyRows(int64_t width, int64_t height);
+    enum class TOrder { TopDown, BottomUp };
+    TGreyRows(int64_t width, int64_t height, TOrder order = TOrder::TopDown);
     int32_t Reduction() const { return reduction_; }
     // The next row: width pixels of bytes blue, green, red, then alpha or unused. With alpha,
     // the pixels are taken as lying on white.
@@ -62,8 +73,8 @@ public:
     TGreyPicture Finish();
 
 private:
-    void AddToSums(const uint8_t* grey);
     int64_t width_, height_;
+    bool bottomUp_;
     int32_t reduction_ = 1;
     int64_t row_ = 0;
     TGreyPicture picture_;

@@ -31,16 +31,24 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 
 // Run-length pixels: a count and an index (for 4 bits, two alternating), or after a zero an
 // escape: 0 ends the line, 1 the picture, 2 moves by the next two bytes, and 3 or more that
-// many indices as they are, padded to a word. Pixels the runs skip keep index 0.
-void DecodeRunLengths(std::string_view bytes, size_t at, uint32_t bitCount,
-                      const std::array<uint8_t, 256>& paletteGrey, TGreyPicture& picture) {
-    std::fill(picture.Pixels.begin(), picture.Pixels.end(), paletteGrey[0]);
-    const int64_t width = picture.Width, height = picture.Height;
+// many indices as they are, padded to a word. Pixels the runs skip keep index 0. The lines come
+// from the bottom up, one at a time: a picture beyond the read limit is averaged down as they
+// come.
+TGreyPicture DecodeRunLengths(std::string_view bytes, size_t at, uint32_t bitCount,
+                              const std::array<uint8_t, 256>& paletteGrey, int64_t width,
+                              int64_t height) {
+    TGreyRows picture(width, height, TGreyRows::TOrder::BottomUp);
+    std::vector<uint8_t> row(static_cast<size_t>(width), paletteGrey[0]);
     int64_t x = 0, line = 0;  // line 0 is the bottom one
+    // The line under way is done: the next ones start with index 0 everywhere.
+    auto nextLines = [&](int64_t count) {
+        for (; count > 0 && line < height; --count, ++line) {
+            picture.AddGrey(row.data());
+            std::fill(row.begin(), row.end(), paletteGrey[0]);
+        }
+    };
     auto put = [&](unsigned index) {
-        if (x < width && line < height)
-            picture.Pixels[static_cast<size_t>((height - 1 - line) * width + x)] =
-                paletteGrey[index];
+        if (x < width) row[static_cast<size_t>(x)] = paletteGrey[index];
         ++x;
     };
     auto next = [&]() -> uint8_t {
@@ -56,12 +64,12 @@ void DecodeRunLengths(std::string_view bytes, size_t at, uint32_t bitCount,
         }
         if (value == 0) {
             x = 0;
-            ++line;
+            nextLines(1);
         } else if (value == 1) {
-            return;
+            break;
         } else if (value == 2) {
             x += next();
-            line += next();
+            nextLines(next());
         } else {
             const size_t used = bitCount == 8 ? value : (value + 1u) / 2;
             uint8_t byte = 0;
@@ -76,6 +84,8 @@ void DecodeRunLengths(std::string_view bytes, size_t at, uint32_t bitCount,
             if (used % 2 != 0) next();  // the word's padding
         }
     }
+    nextLines(height - line);
+    return picture.Finish();
 }
 
 }  // namespace
@@ -139,10 +149,8 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
     }
 
     if (runLengths) {
-        TGreyPicture picture = BlankPicture(width, height);
         if (dataOffset > bytes.size()) throw ENotAPicture(u"A BMP picture cut short");
-        DecodeRunLengths(bytes, dataOffset, bitCount, paletteGrey, picture);
-        return picture;
+        return DecodeRunLengths(bytes, dataOffset, bitCount, paletteGrey, width, height);
     }
     const size_t rowBytes = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
     if (dataOffset > bytes.size() ||
@@ -170,10 +178,7 @@ TGreyPicture DecodeBmp(std::string_view bytes) {
                 const uint32_t pixel = Le(bytes, row + static_cast<size_t>(x) * size, size);
                 grey = GreyOf(Channel(pixel, masks[0]), Channel(pixel, masks[1]),
                               Channel(pixel, masks[2]));
-                if (masks[3] != 0) {  // transparent parts lie on white
-                    const uint32_t alpha = Channel(pixel, masks[3]);
-                    grey = static_cast<uint8_t>((grey * alpha + 255 * (255 - alpha) + 127) / 255);
-                }
+                if (masks[3] != 0) grey = GreyOnWhite(grey, Channel(pixel, masks[3]));
             }
             out[static_cast<size_t>(x)] = grey;
         }

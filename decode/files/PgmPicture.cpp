@@ -54,13 +54,20 @@ TGreyPicture DecodePgm(std::string_view bytes) {
     auto scaled = [maxValue](int64_t v) {
         return static_cast<uint8_t>(std::min<int64_t>(v, maxValue) * 255 / maxValue);
     };
-    if (plain) {
-        TGreyPicture picture = BlankPicture(width, height);
-        for (uint8_t& p : picture.Pixels) p = scaled(reader.Number());
-        return picture;
-    }
-    // Binary: row by row, averaged down as they come beyond the read limit.
+    // Row by row, averaged down as they come beyond the read limit.
     if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
+    if (plain) {
+        // Every number but the last takes a digit and a blank at least.
+        if (reader.Rest().size() / 2 + 1 < static_cast<size_t>(width * height))
+            throw ENotAPicture(u"A PGM picture cut short");
+        TGreyRows picture(width, height);
+        std::vector<uint8_t> row(static_cast<size_t>(width));
+        for (int64_t y = 0; y < height; ++y) {
+            for (uint8_t& p : row) p = scaled(reader.Number());
+            picture.AddGrey(row.data());
+        }
+        return picture.Finish();
+    }
     reader.SkipBlank();
     const std::string_view data = reader.Rest();
     const size_t sampleBytes = maxValue > 255 ? 2 : 1;

@@ -1,4 +1,5 @@
-// PNG through libpng: every colour type, bit depth and interlacing.
+// PNG through libpng: every colour type, bit depth and interlacing, a row or an interlaced
+// pass's row at a time.
 #include <png.h>
 
 #include <csetjmp>
@@ -6,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "GreyPasses.h"
 #include "PictureFile.h"
 
 namespace {
@@ -38,24 +40,16 @@ TStep ReadHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_3
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
     interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    // Rows come one at a time and are averaged down as they come; interlaced rows only
-    // complete at the end, so such a picture must fit the read limit whole.
-    if (!WithinDecodeLimit(width, height) || (interlaced && !WithinReadLimit(width, height)))
-        return TStep::TooLarge;
+    if (!WithinDecodeLimit(width, height)) return TStep::TooLarge;
+    // An interlaced picture's passes come as they are stored, each a smaller picture of its own
+    // (libpng does not put them together, which would need the whole picture at once).
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    if (interlaced) png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == size_t{width} * 4 ? TStep::Read : TStep::NotAPicture;
-}
-
-bool ReadImage(png_structp png, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
-    return true;
 }
 
 bool ReadRow(png_structp png, png_bytep row) {
@@ -88,23 +82,32 @@ TGreyPicture DecodePng(std::string_view bytes) {
         case TStep::Read:
             break;
     }
-    TGreyRows grey(width, height);
+    std::vector<uint8_t> row;
     try {
-        if (interlaced) {
-            std::vector<uint8_t> bgra(size_t{width} * height * 4);
-            std::vector<png_bytep> rows(height);
-            for (png_uint_32 y = 0; y < height; ++y) rows[y] = bgra.data() + size_t{y} * width * 4;
-            if (!ReadImage(png, rows.data())) throw ENotAPicture(u"A damaged PNG picture");
-            for (png_bytep row : rows) grey.AddBgra(row, true);
-        } else {
-            std::vector<uint8_t> row(size_t{width} * 4);
-            for (png_uint_32 y = 0; y < height; ++y) {
-                if (!ReadRow(png, row.data())) throw ENotAPicture(u"A damaged PNG picture");
-                grey.AddBgra(row.data(), true);
-            }
-        }
+        row.resize(size_t{width} * 4);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemoryReading(width, height);
+    }
+    if (!interlaced) {
+        TGreyRows grey(width, height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (!ReadRow(png, row.data())) throw ENotAPicture(u"A damaged PNG picture");
+            grey.AddBgra(row.data(), true);
+        }
+        return grey.Finish();
+    }
+    // Adam7: seven passes, each a grid of pixels a fixed step apart; libpng skips the empty
+    // ones, and so does this.
+    TGreyPasses grey(width, height);
+    for (int pass = 0; pass < 7; ++pass) {
+        const png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+        if (columns == 0 || rows == 0) continue;
+        for (png_uint_32 i = 0; i < rows; ++i) {
+            if (!ReadRow(png, row.data())) throw ENotAPicture(u"A damaged PNG picture");
+            grey.AddBgra(row.data(), columns, PNG_PASS_START_COL(pass),
+                         PNG_ROW_FROM_PASS_ROW(i, pass),
+                         png_uint_32{1} << PNG_PASS_COL_SHIFT(pass));
+        }
     }
     return grey.Finish();
 }

@@ -1,5 +1,6 @@
 // The clipboard's picture, in the order of preference: a bitmap (CF_DIB, CF_DIBV5 and CF_BITMAP
-// all render as one), PNG bytes, an enhanced metafile, then picture files copied in Explorer.
+// all render as one; the packed CF_DIB is read first, CF_BITMAP for a compressed one), PNG bytes,
+// an enhanced metafile, then picture files copied in Explorer.
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <shellapi.h>
@@ -16,6 +17,19 @@ namespace {
 bool Offers(UINT format) { return format != 0 && IsClipboardFormatAvailable(format); }
 
 std::optional<TFoundPicture> PictureOnClipboard() {
+    // The packed bitmap first: the bitmap the system makes of it has the screen's depth, which
+    // for a large one (a symbol copied at a large dot size) is more memory than a 32-bit
+    // process has.
+    if (Offers(CF_DIB)) {
+        if (HANDLE data = GetClipboardData(CF_DIB)) {
+            const TGlobalLock lock(data);
+            if (lock.Data()) {
+                if (std::optional<TGreyPicture> grey =
+                        GreyOfPackedDib(lock.Data(), GlobalSize(data)))
+                    return TFoundPicture{u"the clipboard's bitmap", std::move(*grey)};
+            }
+        }
+    }
     if (Offers(CF_BITMAP) || Offers(CF_DIB) || Offers(CF_DIBV5)) {
         if (auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)))
             return TFoundPicture{u"the clipboard's bitmap", GreyOfBitmap(bitmap)};

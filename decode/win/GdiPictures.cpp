@@ -1,6 +1,8 @@
 #include "GdiPictures.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -52,13 +54,13 @@ TGreyPicture GreyOfBitmap(HBITMAP bitmap) {
     if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
     if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     // Bands of rows from the bottom (where a bitmap's scan lines are counted from), fed to the
-    // grey picture bottom row first and turned upright at the end: a bitmap beyond the read
-    // limit is averaged down as it comes and never copied whole.
+    // grey picture bottom row first: a bitmap beyond the read limit is averaged down as it
+    // comes and never copied whole.
     constexpr int32_t kBand = 256;
     const int32_t band = std::min(kBand, height);
     BITMAPINFO info = TopDown32(width, height);
     info.bmiHeader.biHeight = height;  // bottom-up: scan lines counted from the bottom
-    TGreyRows grey(width, height);
+    TGreyRows grey(width, height, TGreyRows::TOrder::BottomUp);
     std::vector<uint8_t> pixels;
     try {
         pixels.resize(size_t(width) * size_t(band) * 4);
@@ -74,12 +76,54 @@ TGreyPicture GreyOfBitmap(HBITMAP bitmap) {
         for (int32_t y = 0; y < rows; ++y)
             grey.AddBgra(pixels.data() + size_t(y) * width * 4, false);
     }
-    TGreyPicture picture = grey.Finish();
-    for (int32_t top = 0, low = picture.Height - 1; top < low; ++top, --low)
-        std::swap_ranges(picture.Pixels.begin() + ptrdiff_t(top) * picture.Width,
-                         picture.Pixels.begin() + ptrdiff_t(top + 1) * picture.Width,
-                         picture.Pixels.begin() + ptrdiff_t(low) * picture.Width);
-    return picture;
+    return grey.Finish();
+}
+
+std::optional<TGreyPicture> GreyOfPackedDib(const uint8_t* dib, size_t size) {
+    BITMAPINFOHEADER header{};
+    if (size < sizeof header) throw EPictureSourceError(u"The bitmap cannot be read");
+    std::memcpy(&header, dib, sizeof header);
+    const DWORD compression = header.biCompression;
+    if (compression != BI_RGB && compression != BI_BITFIELDS) return std::nullopt;
+    const int64_t width = header.biWidth, height = std::abs(int64_t{header.biHeight});
+    if (width <= 0 || height == 0) throw EPictureSourceError(u"The picture is empty");
+    if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
+    // The colours: three masks after a 40-byte header with bit fields, then the palette.
+    const size_t bits = header.biBitCount,
+                 colours = header.biClrUsed != 0 ? header.biClrUsed
+                           : bits <= 8           ? 1u << bits
+                                                 : 0,
+                 masks = header.biSize == sizeof header && compression == BI_BITFIELDS ? 12 : 0;
+    const size_t start = size_t{header.biSize} + masks + std::min<size_t>(colours, 256) * 4;
+    const size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
+    if (header.biSize < sizeof header || start > size || (size - start) / rowBytes < size_t(height))
+        throw EPictureSourceError(u"The bitmap is damaged");
+    // Each band is drawn as a bitmap of its own: its rows lie together, in the order stored.
+    constexpr int32_t kBand = 256;
+    const auto band = static_cast<int32_t>(std::min<int64_t>(kBand, height));
+    std::vector<uint8_t> bandInfo(dib, dib + start);
+    auto* info = reinterpret_cast<BITMAPINFO*>(bandInfo.data());
+    info->bmiHeader.biSizeImage = 0;
+    const bool bottomUp = header.biHeight > 0;
+    TGreyRows grey(width, height,
+                   bottomUp ? TGreyRows::TOrder::BottomUp : TGreyRows::TOrder::TopDown);
+    const TScreenDC screen;
+    const TCanvasBitmap canvas = WhiteCanvas(screen.Handle(), int32_t(width), band);
+    const TBitmapDC target(canvas.Handle.get());
+    for (int64_t first = 0; first < height; first += band) {
+        const auto rows = static_cast<int32_t>(std::min<int64_t>(band, height - first));
+        info->bmiHeader.biHeight = bottomUp ? rows : -rows;
+        if (StretchDIBits(target.Handle(), 0, 0, int32_t(width), rows, 0, 0, int32_t(width), rows,
+                          dib + start + size_t(first) * rowBytes, info, DIB_RGB_COLORS,
+                          SRCCOPY) != rows)
+            throw EPictureSourceError(u"The bitmap's pixels cannot be read");
+        GdiFlush();
+        // Rows in the order stored: from the band's bottom for a bottom-up bitmap.
+        for (int32_t i = 0; i < rows; ++i)
+            grey.AddBgra(canvas.Pixels + size_t(bottomUp ? rows - 1 - i : i) * size_t(width) * 4,
+                         false);
+    }
+    return grey.Finish();
 }
 
 TGreyPicture GreyOfDeviceArea(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -3,11 +3,20 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "GreyPicture.h"
 
 // The pixels of a device-dependent or DIB-section bitmap, whatever its depth. Raises
 // EPictureSourceError when GDI cannot give them.
 TGreyPicture GreyOfBitmap(HBITMAP bitmap);
+
+// A packed device-independent bitmap of uncompressed rows (the clipboard's CF_DIB: the
+// header, its colours, then the rows), a band of rows at a time drawn by GDI onto 32 bits:
+// one beyond the read limit is averaged down as it comes and never held whole at 32 bits.
+// Empty for a compressed one; raises EPictureSourceError when it is damaged or GDI cannot
+// draw it.
+std::optional<TGreyPicture> GreyOfPackedDib(const uint8_t* dib, size_t size);
 
 // What the device context shows in the rectangle at (x, y), width × height, copied into a
 // bitmap of our own first (layered windows included).

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -268,6 +270,147 @@ TEST_F(PictureFiles, PicturesBeyondTheLimitAreReducedOrRefusedFromTheirSize) {
     while (huge.find("IDAT") == std::string::npos) png_write_row(png, row.data());
     png_destroy_write_struct(&png, &info);
     EXPECT_THROW(DecodePictureBytes(huge), EPictureTooLargeToRead);
+}
+
+// A grey PNG of the picture, interlaced (Adam7) or not.
+std::string GreyPng(const TGreyPicture& picture, bool interlaced) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<uint32_t>(picture.Width),
+                 static_cast<uint32_t>(picture.Height), 8, PNG_COLOR_TYPE_GRAY,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int32_t y = 0; y < picture.Height; ++y)
+            png_write_row(png, picture.Pixels.data() + size_t(y) * size_t(picture.Width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// A run-length BMP (8 or 4 bits) of a picture of black and white: index 0 white, 1 black.
+// White lines are skipped with moves, and those above the last dark one by the picture's end.
+std::string RunLengthBmp(const TGreyPicture& picture, int bits) {
+    std::string runs;
+    int32_t whiteLines = 0;
+    for (int32_t y = picture.Height - 1; y >= 0; --y) {
+        const uint8_t* row = picture.Pixels.data() + size_t(y) * size_t(picture.Width);
+        if (std::all_of(row, row + picture.Width, [](uint8_t p) { return p == 255; })) {
+            ++whiteLines;
+            continue;
+        }
+        for (; whiteLines > 0; whiteLines -= std::min(whiteLines, 255))
+            runs += {'\0', '\2', '\0', char(std::min(whiteLines, 255))};
+        for (int32_t x = 0; x < picture.Width;) {
+            int32_t n = 1;
+            while (x + n < picture.Width && n < 255 && row[x + n] == row[x]) ++n;
+            runs += {char(n), row[x] == 0 ? char(bits == 8 ? 1 : 0x11) : '\0'};
+            x += n;
+        }
+        runs += std::string("\0\0", 2);  // the end of the line
+    }
+    runs += std::string("\0\1", 2);  // the end of the picture
+    const std::string palette =
+        Le32(0xFFFFFF) + Le32(0x000000) + std::string(((size_t{1} << bits) - 2) * 4, '\0');
+    return Bmp(picture.Width, picture.Height, bits, bits == 8 ? 1 : 2, palette, runs);
+}
+
+// Every file kind read, not refused, beyond the read limit: averaged down by the same rule
+// whatever the order its pixels come in (rows from the top or the bottom, text, the passes of
+// an interlaced PNG), upright, and the symbol on it reads.
+TEST_F(PictureFiles, EveryKindBeyondTheReadLimitIsReadReduced) {
+    // Wider than the reader takes (reduced by 2, the last column and row alone), a mark at the
+    // top left and the symbol at 6 pixels a module, at an odd place.
+    const std::u16string text = u"Read from far too wide a file";
+    TQRCodeGenerator generator;
+    generator.BeginUpdate();
+    generator.SetData(text);
+    generator.SetEncoding(4);
+    generator.EndUpdate(true);
+    constexpr int32_t kWidth = kMaxReadSide + 66, kModule = 6;
+    const int32_t kHeight = (generator.Rows() + 8) * kModule + 1;
+    TGreyPicture picture;
+    picture.Width = kWidth;
+    picture.Height = kHeight;
+    picture.Pixels.assign(size_t{kWidth} * kHeight, 255);
+    auto dark = [&](int32_t x, int32_t y) { picture.Pixels[size_t(y) * kWidth + x] = 0; };
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) dark(x, y);
+    for (int32_t y = 0; y < generator.Rows() * kModule; ++y)
+        for (int32_t x = 0; x < generator.Columns() * kModule; ++x)
+            if (generator.IsDark(y / kModule, x / kModule)) dark(40001 + x, 4 * kModule + 1 + y);
+    // What the reader should see: each pixel the rounded mean of the (up to) 2 × 2 it stands for.
+    TGreyPicture expected;
+    expected.Width = (kWidth + 1) / 2;
+    expected.Height = (kHeight + 1) / 2;
+    for (int32_t y = 0; y < expected.Height; ++y)
+        for (int32_t x = 0; x < expected.Width; ++x) {
+            unsigned sum = 0, count = 0;
+            for (int32_t v = 2 * y; v < std::min(2 * y + 2, kHeight); ++v)
+                for (int32_t u = 2 * x; u < std::min(2 * x + 2, kWidth); ++u, ++count)
+                    sum += picture.At(u, v);
+            expected.Pixels.push_back(static_cast<uint8_t>((sum + count / 2) / count));
+        }
+    ASSERT_EQ(expected.At(0, 0), 0);
+    ASSERT_EQ(expected.At(0, expected.Height - 1), 255);
+
+    std::string plainPgm =
+        "P2\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n1\n";
+    plainPgm.reserve(plainPgm.size() + picture.Pixels.size() * 2);
+    for (size_t i = 0; i < picture.Pixels.size(); ++i)
+        plainPgm += {picture.Pixels[i] != 0 ? '1' : '0', (i + 1) % kWidth == 0 ? '\n' : ' '};
+    const struct {
+        const char* Case;
+        std::string Bytes;
+    } cases[] = {
+        {"interlaced PNG", GreyPng(picture, true)},
+        {"PNG", GreyPng(picture, false)},
+        {"plain PGM", plainPgm},
+        {"8-bit run-length BMP", RunLengthBmp(picture, 8)},
+        {"4-bit run-length BMP", RunLengthBmp(picture, 4)},
+    };
+    for (const auto& c : cases) {
+        const TGreyPicture read = DecodePictureBytes(c.Bytes);
+        ASSERT_EQ(read.Width, expected.Width) << c.Case;
+        ASSERT_EQ(read.Height, expected.Height) << c.Case;
+        EXPECT_TRUE(read.Pixels == expected.Pixels) << c.Case;
+        const std::vector<TReadSymbol> symbols = ReadQRCodes(read);
+        ASSERT_EQ(symbols.size(), 1u) << c.Case;
+        EXPECT_EQ(symbols[0].Payload(), Utf16ToUtf8(text)) << c.Case;
+    }
+}
+
+// An interlaced PNG's passes land where they belong: it reads as the same picture stored
+// plainly, at any size (some passes empty), and reduced by 16 (the most: libpng takes no side
+// beyond a million pixels) with sums up to 16 × 16 pixels of nearly white.
+TEST_F(PictureFiles, InterlacedPngsReadAsTheirPlainTwins) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {9, 7}, {1000000, 17}}) {
+        TGreyPicture picture;
+        picture.Width = width;
+        picture.Height = height;
+        for (int64_t i = 0; i < int64_t{width} * height; ++i)
+            picture.Pixels.push_back(static_cast<uint8_t>(255 - i % 7 * (width < 100 ? 37 : 1)));
+        const TGreyPicture plain = DecodePictureBytes(GreyPng(picture, false));
+        const TGreyPicture interlaced = DecodePictureBytes(GreyPng(picture, true));
+        EXPECT_EQ(interlaced.Width, plain.Width) << width;
+        EXPECT_EQ(interlaced.Height, plain.Height) << width;
+        EXPECT_TRUE(interlaced.Pixels == plain.Pixels) << width;
+        EXPECT_EQ(plain.Width, width < 100 ? width : 62500) << width;
+        if (width < 100) {
+            EXPECT_TRUE(plain.Pixels == picture.Pixels) << width;
+        }
+    }
 }
 
 TEST_F(PictureFiles, TheHeaderAloneGivesTheSize) {

@@ -283,6 +283,40 @@ TEST_F(PictureSources, PicturesBeyondTheLimitAreReducedOrRefusedAlone) {
                           u": The picture is too large to read: 100000 x 100000 pixels"));
 }
 
+// Copy at dot size 100 of a symbol 157 modules wide with its quiet zone: 15,700 pixels a side,
+// beyond the read limit. The clipboard's packed bitmap is read in bands (the 32-bit bitmap the
+// system would make of it takes about 1 GB), averaged down by 2: every pixel is its module's
+// colour exactly, and the symbol reads.
+TEST_F(PictureSources, ASymbolCopiedAtALargeDotSizeReadsFromTheClipboard) {
+    TQRCodeGenerator large;
+    std::u16string text(1960, u' ');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(u'a' + i * 7 % 26);
+    large.BeginUpdate();
+    large.SetData(text);
+    large.SetEncoding(4);
+    large.EndUpdate(true);
+    ASSERT_EQ(large.Columns(), 157);
+    CopyQRCodeToClipboard(TGeneratorGrid(large), {{100, clWhite, clBlack, 0}, qdmBitmap});
+    std::vector<std::u16string> skipped;
+    const std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Where, u"the clipboard's bitmap");
+    const TGreyPicture& picture = found[0].Picture;
+    ASSERT_EQ(picture.Width, 7850);
+    ASSERT_EQ(picture.Height, 7850);
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < picture.Height; ++y)
+        for (int32_t x = 0; x < picture.Width; ++x)
+            wrong += picture.At(x, y) != (large.IsDark(y / 50, x / 50) ? 0 : 255);
+    EXPECT_EQ(wrong, 0);
+    // Read at 5 pixels a module, which takes the reader a moment, not seconds.
+    TGreyPicture smaller = BlankPicture(785, 785);
+    for (int32_t y = 0; y < smaller.Height; ++y)
+        for (int32_t x = 0; x < smaller.Width; ++x)
+            smaller.Pixels[size_t(y) * 785 + x] = picture.At(x * 10 + 5, y * 10 + 5);
+    EXPECT_EQ(Payloads(smaller), std::vector<std::string>{Utf16ToUtf8(text)});
+}
+
 // A top-level window that paints the symbol at 5 pixels a module.
 LRESULT CALLBACK PaintSymbol(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message != WM_PAINT) return DefWindowProcW(window, message, w, l);
