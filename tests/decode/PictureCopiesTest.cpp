@@ -28,8 +28,8 @@ TEST(PictureCopies, LocalThresholdMatchesItsDefinitionAtEverySizeAndRadius) {
     std::mt19937 random(31);
     const struct {
         int32_t Width, Height, Radius, Offset;
-    } cases[] = {{1, 1, 0, 0},   {1, 9, 3, 4},   {15, 4, 1, 2},  {16, 16, 15, 4},
-                 {17, 5, 8, 2},  {33, 20, 15, 4}, {100, 7, 2, 0}, {47, 40, 40, 4}};
+    } cases[] = {{1, 1, 0, 0},  {1, 9, 3, 4},    {15, 4, 1, 2},  {16, 16, 15, 4},
+                 {17, 5, 8, 2}, {33, 20, 15, 4}, {100, 7, 2, 0}, {47, 40, 40, 4}};
     for (const auto& c : cases) {
         TGreyPicture picture;
         picture.Width = c.Width;
@@ -60,10 +60,11 @@ TEST(PictureCopies, FinderSearchFindsAFinderAtAnyOffsetInWideRuns) {
             picture.Pixels.assign(static_cast<size_t>(picture.Width) * picture.Height, 255);
             for (int32_t y = 0; y < 7 * module; ++y)
                 for (int32_t x = 0; x < 7 * module; ++x) {
-                    const int32_t ring = std::max(std::abs(x / module - 3), std::abs(y / module - 3));
+                    const int32_t ring =
+                        std::max(std::abs(x / module - 3), std::abs(y / module - 3));
                     if (ring != 2)
-                        picture.Pixels[static_cast<size_t>(y + module) * picture.Width + left +
-                                       x + 1] = 0;
+                        picture.Pixels[static_cast<size_t>(y + module) * picture.Width + left + x +
+                                       1] = 0;
                 }
             const std::vector<TFinderCandidate> found = FindFinderCandidates(picture);
             ASSERT_EQ(found.size(), 1u) << "left " << left << " module " << module;
