@@ -16,9 +16,11 @@ foreach(target pixelgram_base pixelgram_base_win pixelgram_ui pixelgram_plugin_f
 endforeach()
 # But for the reader's own passes over every pixel of a picture (the local threshold, the
 # enlarged copies, the finder search): a screen's two million pixels go through them each time.
+# With SSE2 in the 32-bit DLL too (the 64-bit one always has it), so that their loops become
+# vector code there as well: Windows 8 and later run only on processors that have it.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/decode/PictureCopies.cpp"
                             "${CMAKE_SOURCE_DIR}/decode/FinderCandidates.cpp"
-                            TARGET_DIRECTORY pixelgram_decode PROPERTIES COMPILE_OPTIONS -O2)
+                            TARGET_DIRECTORY pixelgram_decode PROPERTIES COMPILE_OPTIONS "-O2;-msse2")
 set_target_properties(Pixelgram PROPERTIES PIXELGRAM_PNG_WRITE_ONLY ON)
 target_link_options(Pixelgram PRIVATE LINKER:--gc-sections)
 

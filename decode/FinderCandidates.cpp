@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -48,6 +49,20 @@ double VerticalFinder(const TGreyPicture& picture, int32_t x, int32_t y, int32_t
     return FinderRatio(runs);
 }
 
+// Where the run of the colour at row[x] ends: whole words of that colour at a time, as most
+// of a screen lies in wide runs.
+int32_t RunEnd(const uint8_t* row, int32_t x, int32_t width) {
+    const uint8_t colour = row[x];
+    const uint64_t word = colour * uint64_t{0x0101010101010101};
+    int32_t end = x + 1;
+    for (uint64_t next = 0; end + 8 <= width; end += 8) {
+        std::memcpy(&next, row + end, 8);
+        if (next != word) break;
+    }
+    while (end < width && row[end] == colour) ++end;
+    return end;
+}
+
 }  // namespace
 
 std::vector<TFinderCandidate> FindFinderCandidates(const TGreyPicture& picture) {
@@ -58,12 +73,11 @@ std::vector<TFinderCandidate> FindFinderCandidates(const TGreyPicture& picture) 
         runs.clear();
         starts.clear();
         const uint8_t* row = picture.Pixels.data() + static_cast<size_t>(y) * picture.Width;
-        for (int32_t x = 0; x < picture.Width; ++x) {
-            if (x == 0 || row[x] != row[x - 1]) {
-                runs.push_back(0);
-                starts.push_back(x);
-            }
-            ++runs.back();
+        for (int32_t x = 0; x < picture.Width;) {
+            const int32_t end = RunEnd(row, x, picture.Width);
+            runs.push_back(end - x);
+            starts.push_back(x);
+            x = end;
         }
         for (size_t i = 0; i + 5 <= runs.size(); ++i) {
             const double module = FinderRatio(&runs[i]);

@@ -37,6 +37,66 @@ void DoubleRow(const int32_t* in, int32_t width, int32_t* out) {
     }
 }
 
+// The loops over every pixel of a row go in blocks of a fixed size, which the compiler turns
+// into vector code (its cheapest cost model takes only loops of a known count over pointers
+// that cannot overlap), and the rest one by one.
+constexpr int32_t kBlock = 16;
+
+uint8_t ThresholdPixel(uint8_t pixel, uint32_t sum, uint32_t offset, uint32_t area) {
+    // dark when pixel + offset < mean, in whole numbers: (pixel + offset) * area < sum
+    return (pixel + offset) * area < sum ? 0 : 255;
+}
+
+void ThresholdRow(const uint8_t* __restrict in, const uint32_t* __restrict sums, int32_t width,
+                  uint32_t offset, uint32_t area, uint8_t* __restrict out) {
+    int32_t x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        const uint8_t* blockIn = in + x;
+        const uint32_t* blockSums = sums + x;
+        uint8_t* blockOut = out + x;
+        for (int32_t i = 0; i < kBlock; ++i)
+            blockOut[i] = ThresholdPixel(blockIn[i], blockSums[i], offset, area);
+    }
+    for (; x < width; ++x) out[x] = ThresholdPixel(in[x], sums[x], offset, area);
+}
+
+// The sums of the window along a row of column sums, which go radius + 1 past either end: the
+// change from each pixel to the next first, in blocks, then added up, so that each step waits
+// on a single addition.
+void WindowSums(const uint32_t* columns, int32_t radius, int32_t width, uint32_t* __restrict sums) {
+    const uint32_t* __restrict entering = columns + radius + 1;
+    const uint32_t* __restrict leaving = columns - radius;
+    int32_t x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        const uint32_t* blockEntering = entering + x;
+        const uint32_t* blockLeaving = leaving + x;
+        uint32_t* blockSums = sums + x;
+        for (int32_t i = 0; i < kBlock; ++i) blockSums[i] = blockEntering[i] - blockLeaving[i];
+    }
+    for (; x < width; ++x) sums[x] = entering[x] - leaving[x];
+    uint32_t sum = 0;
+    for (int32_t i = -radius; i <= radius; ++i) sum += columns[i];
+    for (x = 0; x < width; ++x) {
+        const uint32_t change = sums[x];
+        sums[x] = sum;
+        sum += change;
+    }
+}
+
+// The window's column sums one row further down: the row below it in, its top row out.
+void SlideColumns(const uint8_t* __restrict entering, const uint8_t* __restrict leaving,
+                  int32_t width, uint32_t* __restrict columns) {
+    int32_t x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        const uint8_t* blockEntering = entering + x;
+        const uint8_t* blockLeaving = leaving + x;
+        uint32_t* blockColumns = columns + x;
+        for (int32_t i = 0; i < kBlock; ++i)
+            blockColumns[i] += static_cast<uint32_t>(blockEntering[i]) - blockLeaving[i];
+    }
+    for (; x < width; ++x) columns[x] += static_cast<uint32_t>(entering[x]) - leaving[x];
+}
+
 }  // namespace
 
 TGreyPicture Cropped(const TGreyPicture& picture, const TPictureArea& area) {
@@ -60,29 +120,20 @@ TGreyPicture LocalThreshold(const TGreyPicture& picture, int32_t radius, int32_t
     const size_t pad = static_cast<size_t>(radius) + 1;
     std::vector<uint32_t> padded(static_cast<size_t>(width) + 2 * pad, 0);
     uint32_t* columns = padded.data() + pad;
-    auto addRow = [&](int32_t y, bool add) {
+    std::vector<uint32_t> windowSums(static_cast<size_t>(width));
+    for (int32_t y = -radius; y <= radius; ++y) {
         const uint8_t* row = Row(picture, std::clamp(y, 0, height - 1));
-        if (add)
-            for (int32_t x = 0; x < width; ++x) columns[x] += row[x];
-        else
-            for (int32_t x = 0; x < width; ++x) columns[x] -= row[x];
-    };
-    for (int32_t y = -radius; y <= radius; ++y) addRow(y, true);
+        for (int32_t x = 0; x < width; ++x) columns[x] += row[x];
+    }
     const uint32_t side = 2 * static_cast<uint32_t>(radius) + 1, area = side * side;
     for (int32_t y = 0; y < height; ++y) {
         std::fill(padded.begin(), padded.begin() + static_cast<ptrdiff_t>(pad), columns[0]);
         std::fill(padded.end() - static_cast<ptrdiff_t>(pad), padded.end(), columns[width - 1]);
-        uint32_t sum = 0;
-        for (int32_t x = -radius; x <= radius; ++x) sum += columns[x];
-        const uint8_t* in = Row(picture, y);
-        uint8_t* row = Row(out, y);
-        for (int32_t x = 0; x < width; ++x) {
-            // dark when pixel + offset < mean, in whole numbers: (pixel + offset) * area < sum
-            if ((in[x] + static_cast<uint32_t>(offset)) * area < sum) row[x] = 0;
-            sum += columns[x + radius + 1] - columns[x - radius];
-        }
-        addRow(y + radius + 1, true);
-        addRow(y - radius, false);
+        WindowSums(columns, radius, width, windowSums.data());
+        ThresholdRow(Row(picture, y), windowSums.data(), width, static_cast<uint32_t>(offset), area,
+                     Row(out, y));
+        SlideColumns(Row(picture, std::min(y + radius + 1, height - 1)),
+                     Row(picture, std::max(y - radius, 0)), width, columns);
     }
     return out;
 }
