@@ -416,12 +416,14 @@ private:
 };
 
 // A 32-bit process with its memory used up (as an editor's may be) says so with the size of
-// the picture copied, not that of the reduced one, whether there is no room for the reduced
-// picture or only none for the reader's working copy (zbar's thresholder would write through
-// the null pointer it got): never "not a picture", never a crash.
+// the picture copied or saved, not that of the reduced one, whether there is no room for the
+// reduced picture (nor for WIC's decoder) or only none for the reader's working copy (zbar's
+// thresholder would write through the null pointer it got): never "not a picture", never a crash.
 TEST_F(LargeSymbol, OutOfMemoryNamesThePicturesOwnSize) {
     if (sizeof(void*) == 8) GTEST_SKIP() << "a 64-bit process's address space is not used up";
     Copy();
+    SaveQRCodeAsPng(Name("large.png"), TGeneratorGrid(large),
+                    {{100, clWhite, clBlack, 0}, qdmBitmap});
     const std::string says = "Not enough memory to read the picture: 15700 x 15700 pixels";
     std::vector<std::u16string> skipped;
     {
@@ -429,6 +431,13 @@ TEST_F(LargeSymbol, OutOfMemoryNamesThePicturesOwnSize) {
         try {
             ClipboardPictures(nullptr, skipped);
             ADD_FAILURE() << "read with no room left";
+        } catch (const EOutOfMemoryReading& e) {
+            EXPECT_EQ(Utf16ToUtf8(e.Message()), says);
+        }
+        // The file through WIC, whose decoder runs out first.
+        try {
+            ReadPictureFromFile(Name("large.png"));
+            ADD_FAILURE() << "read the file with no room left";
         } catch (const EOutOfMemoryReading& e) {
             EXPECT_EQ(Utf16ToUtf8(e.Message()), says);
         }
