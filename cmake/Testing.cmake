@@ -7,6 +7,14 @@ set(PIXELGRAM_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source f
 if(EXISTS "${PIXELGRAM_GTEST_SOURCE}/CMakeLists.txt")
   add_subdirectory("${PIXELGRAM_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
   set(PIXELGRAM_TESTS ON)
+  # Tests, benchmarks and the framework keep only line tables in their debug information (a
+  # backtrace still names every function and line): full debug information made compiling a
+  # test file take about 60 % longer, and nobody steps through a test's variables in the
+  # suite. The product's own libraries keep it whole, for the DLL's debug file.
+  set(PIXELGRAM_TEST_DEBUG_INFO $<$<AND:$<CONFIG:RelWithDebInfo,Debug>,$<COMPILE_LANGUAGE:C,CXX>>:-g1>)
+  foreach(framework gtest gtest_main gmock gmock_main)
+    target_compile_options(${framework} PRIVATE ${PIXELGRAM_TEST_DEBUG_INFO})
+  endforeach()
 else()
   # Elsewhere (a Windows machine building just the DLL) the tests are left out.
   message(STATUS "GoogleTest source not found at ${PIXELGRAM_GTEST_SOURCE}: tests are not built")
