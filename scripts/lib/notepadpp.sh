@@ -15,7 +15,10 @@ pixelgram_npp_version=8.9.7
 pixelgram_npp_archive_sha=0741ac227379f51ffdf77c1dfc264e7b0b0b2ca7174b58a99a327d58fe6274c2
 pixelgram_npp_patch_sha=ab973e0778a18c19641739f512800a91cfcf28b4906aa1242cc99a643169be91
 pixelgram_npp_cache="${XDG_CACHE_HOME:-$HOME/.cache}/pixelgram"
-pixelgram_npp_built="$pixelgram_npp_cache/notepad++-$pixelgram_npp_version-${pixelgram_npp_patch_sha:0:12}"
+# The optimization the editor is compiled with: its makefiles ask for -O3; the released editor is
+# built with MSVC's /O2, and -O2 here compiles in about 80 % of the time.
+pixelgram_npp_optimization=-O2
+pixelgram_npp_built="$pixelgram_npp_cache/notepad++-$pixelgram_npp_version-${pixelgram_npp_patch_sha:0:12}$pixelgram_npp_optimization"
 pixelgram_npp_built_x86="$pixelgram_npp_built-x86"
 
 # The cache folder of an edition, and its compiler's target.
@@ -107,6 +110,11 @@ pixelgram_npp_compile() { # archive, patch, work folder, arch
   mkdir -p "$work/src"
   tar -xJf "$archive" -C "$work/src" --strip-components=1
   (cd "$work/src" && patch -p1 --binary -s <"$patch")
+  sed -i "s/^CXXFLAGS += -O3/CXXFLAGS += $pixelgram_npp_optimization/" "$work/src/PowerEditor/gcc/makefile"
+  sed -i "s/^BASE_FLAGS += \$(if \$(DEBUG),-g,-O3)/BASE_FLAGS += \$(if \$(DEBUG),-g,$pixelgram_npp_optimization)/" \
+    "$work/src/scintilla/win32/makefile" "$work/src/lexilla/src/makefile"
+  ! grep -q -- '-O3' "$work/src/PowerEditor/gcc/makefile" "$work/src/scintilla/win32/makefile" \
+    "$work/src/lexilla/src/makefile" || { echo "the editor's makefiles still ask for -O3" >&2; return 1; }
   local src="$work/src"
   local version_of
   version_of() { sed -n "s/^#define $1 \"\(.*\)\".*/\1/p" "$2" | head -n1; }
