@@ -15,6 +15,10 @@ TGreyPasses::TGreyPasses(int64_t width, int64_t height)
                   h = (height + reduction_ - 1) / reduction_;
     picture_.Width = static_cast<int32_t>(w);
     picture_.Height = static_cast<int32_t>(h);
+    if (reduction_ > 1) {
+        picture_.SourceWidth = width;
+        picture_.SourceHeight = height;
+    }
     try {
         if (reduction_ > 1) sums_.assign(static_cast<size_t>(w * h), 0);
         picture_.Pixels.assign(static_cast<size_t>(w * h), 255);

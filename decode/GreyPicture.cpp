@@ -21,6 +21,10 @@ TGreyRows::TGreyRows(int64_t width, int64_t height, TOrder order)
                       h = (height + reduction_ - 1) / reduction_;
         picture_.Width = static_cast<int32_t>(w);
         picture_.Height = static_cast<int32_t>(h);
+        if (reduction_ > 1) {
+            picture_.SourceWidth = width;
+            picture_.SourceHeight = height;
+        }
         picture_.Pixels.assign(static_cast<size_t>(w * h), 255);
         grey_.resize(static_cast<size_t>(width));
         if (reduction_ > 1) sums_.assign(static_cast<size_t>(w), 0);

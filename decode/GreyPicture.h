@@ -11,6 +11,8 @@ struct TGreyPicture {
     int32_t Width = 0;
     int32_t Height = 0;
     std::vector<uint8_t> Pixels;
+    // A source reduced to this picture: its own size, which messages name (0 when not reduced).
+    int64_t SourceWidth = 0, SourceHeight = 0;
 
     uint8_t At(int32_t x, int32_t y) const {
         return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];

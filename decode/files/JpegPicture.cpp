@@ -101,6 +101,10 @@ TGreyPicture DecodeJpeg(std::string_view bytes) {
             break;
     }
     TGreyPicture picture = BlankPicture(jpeg.output_width, jpeg.output_height);
+    if (jpeg.output_width != jpeg.image_width) {
+        picture.SourceWidth = jpeg.image_width;
+        picture.SourceHeight = jpeg.image_height;
+    }
     std::vector<uint8_t> cmykRow(jpeg.output_components == 4 ? size_t{jpeg.output_width} * 4 : 0);
     if (!ReadRows(jpeg, picture.Pixels.data(), cmykRow.empty() ? nullptr : cmykRow.data()))
         throw ENotAPicture(u"A damaged JPEG picture");

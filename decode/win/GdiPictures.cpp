@@ -22,11 +22,6 @@ BITMAPINFO TopDown32(int32_t width, int32_t height) {
     return info;
 }
 
-void CheckSize(int64_t width, int64_t height) {
-    if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
-    if (!WithinReadLimit(width, height)) throw EPictureTooLargeToRead(width, height);
-}
-
 // A top-down 32-bit DIB section of that size, white, with its pixels.
 struct TCanvasBitmap {
     TBitmapHandle Handle;
@@ -44,6 +39,38 @@ TCanvasBitmap WhiteCanvas(HDC compatible, int32_t width, int32_t height) {
     return canvas;
 }
 
+// Rows at a time where a picture is taken in bands.
+constexpr int32_t kBand = 256;
+
+// A picture that GDI draws onto white, band rows at a time (at most), averaged down as they
+// come beyond the read limit, so that it is never held whole. draw(dc, top, rows) paints rows
+// from row top of the picture onto dc, at its top.
+template <class TDraw>
+TGreyPicture GreyOfDrawing(HDC compatible, int64_t width, int64_t height, int64_t band,
+                           TDraw draw) {
+    if (width <= 0 || height <= 0) throw EPictureSourceError(u"The picture is empty");
+    if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
+    band = std::min(band, height);
+    TGreyRows grey(width, height);
+    const TCanvasBitmap canvas = WhiteCanvas(compatible, int32_t(width), int32_t(band));
+    for (int64_t top = 0; top < height; top += band) {
+        const auto rows = static_cast<int32_t>(std::min(band, height - top));
+        if (top > 0) std::fill_n(canvas.Pixels, size_t(width) * size_t(band) * 4, uint8_t{255});
+        {
+            const TBitmapDC target(canvas.Handle.get());
+            draw(target.Handle(), int32_t(top), rows);
+        }
+        for (int32_t y = 0; y < rows; ++y)
+            grey.AddBgra(canvas.Pixels + size_t(y) * size_t(width) * 4, false);
+    }
+    return grey.Finish();
+}
+
+// Drawn at once within the read limit (a metafile is played once), else in bands.
+int64_t WholeOrBands(int64_t width, int64_t height) {
+    return WithinReadLimit(width, height) ? height : kBand;
+}
+
 }  // namespace
 
 TGreyPicture GreyOfBitmap(HBITMAP bitmap) {
@@ -56,7 +83,6 @@ TGreyPicture GreyOfBitmap(HBITMAP bitmap) {
     // Bands of rows from the bottom (where a bitmap's scan lines are counted from), fed to the
     // grey picture bottom row first: a bitmap beyond the read limit is averaged down as it
     // comes and never copied whole.
-    constexpr int32_t kBand = 256;
     const int32_t band = std::min(kBand, height);
     BITMAPINFO info = TopDown32(width, height);
     info.bmiHeader.biHeight = height;  // bottom-up: scan lines counted from the bottom
@@ -89,52 +115,40 @@ std::optional<TGreyPicture> GreyOfPackedDib(const uint8_t* dib, size_t size) {
     if (width <= 0 || height == 0) throw EPictureSourceError(u"The picture is empty");
     if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     // The colours: three masks after a 40-byte header with bit fields, then the palette.
-    const size_t bits = header.biBitCount,
-                 colours = header.biClrUsed != 0 ? header.biClrUsed
-                           : bits <= 8           ? 1u << bits
-                                                 : 0,
-                 masks = header.biSize == sizeof header && compression == BI_BITFIELDS ? 12 : 0;
-    const size_t start = size_t{header.biSize} + masks + std::min<size_t>(colours, 256) * 4;
-    const size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
-    if (header.biSize < sizeof header || start > size || (size - start) / rowBytes < size_t(height))
+    const uint64_t bits = header.biBitCount,
+                   colours = header.biClrUsed != 0 ? header.biClrUsed
+                             : bits <= 8           ? 1u << bits
+                                                   : 0,
+                   masks = header.biSize == sizeof header && compression == BI_BITFIELDS ? 12 : 0;
+    const uint64_t start = uint64_t{header.biSize} + masks + std::min<uint64_t>(colours, 256) * 4;
+    const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
+    if (header.biSize < sizeof header || rowBytes == 0 || start > size ||
+        (size - start) / rowBytes < uint64_t(height))
         throw EPictureSourceError(u"The bitmap is damaged");
-    // Each band is drawn as a bitmap of its own: its rows lie together, in the order stored.
-    constexpr int32_t kBand = 256;
-    const auto band = static_cast<int32_t>(std::min<int64_t>(kBand, height));
+    // Each band is drawn as a bitmap of its own: its rows lie together, bottom-up or top-down
+    // as the whole one's.
     std::vector<uint8_t> bandInfo(dib, dib + start);
     auto* info = reinterpret_cast<BITMAPINFO*>(bandInfo.data());
     info->bmiHeader.biSizeImage = 0;
     const bool bottomUp = header.biHeight > 0;
-    TGreyRows grey(width, height,
-                   bottomUp ? TGreyRows::TOrder::BottomUp : TGreyRows::TOrder::TopDown);
     const TScreenDC screen;
-    const TCanvasBitmap canvas = WhiteCanvas(screen.Handle(), int32_t(width), band);
-    const TBitmapDC target(canvas.Handle.get());
-    for (int64_t first = 0; first < height; first += band) {
-        const auto rows = static_cast<int32_t>(std::min<int64_t>(band, height - first));
-        info->bmiHeader.biHeight = bottomUp ? rows : -rows;
-        if (StretchDIBits(target.Handle(), 0, 0, int32_t(width), rows, 0, 0, int32_t(width), rows,
-                          dib + start + size_t(first) * rowBytes, info, DIB_RGB_COLORS,
-                          SRCCOPY) != rows)
-            throw EPictureSourceError(u"The bitmap's pixels cannot be read");
-        GdiFlush();
-        // Rows in the order stored: from the band's bottom for a bottom-up bitmap.
-        for (int32_t i = 0; i < rows; ++i)
-            grey.AddBgra(canvas.Pixels + size_t(bottomUp ? rows - 1 - i : i) * size_t(width) * 4,
-                         false);
-    }
-    return grey.Finish();
+    return GreyOfDrawing(
+        screen.Handle(), width, height, kBand, [&](HDC target, int32_t top, int32_t rows) {
+            info->bmiHeader.biHeight = bottomUp ? rows : -rows;
+            const int64_t first = bottomUp ? height - top - rows : top;
+            const uint8_t* band = dib + start + size_t(first) * size_t(rowBytes);
+            if (StretchDIBits(target, 0, 0, int32_t(width), rows, 0, 0, int32_t(width), rows, band,
+                              info, DIB_RGB_COLORS, SRCCOPY) != rows)
+                throw EPictureSourceError(u"The bitmap's pixels cannot be read");
+        });
 }
 
 TGreyPicture GreyOfDeviceArea(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
-    CheckSize(width, height);
-    const TCanvasBitmap canvas = WhiteCanvas(dc, width, height);
-    {
-        const TBitmapDC target(canvas.Handle.get());
-        if (!BitBlt(target.Handle(), 0, 0, width, height, dc, x, y, SRCCOPY | CAPTUREBLT))
-            throw EPictureSourceError(u"The screen cannot be copied");
-    }
-    return GreyOfBgra(canvas.Pixels, width, height, static_cast<ptrdiff_t>(width) * 4, false);
+    return GreyOfDrawing(
+        dc, width, height, WholeOrBands(width, height), [&](HDC target, int32_t top, int32_t rows) {
+            if (!BitBlt(target, 0, 0, width, rows, dc, x, y + top, SRCCOPY | CAPTUREBLT))
+                throw EPictureSourceError(u"The screen cannot be copied");
+        });
 }
 
 TGreyPicture GreyOfMetafile(HENHMETAFILE metafile) {
@@ -149,15 +163,11 @@ TGreyPicture GreyOfMetafile(HENHMETAFILE metafile) {
         std::max<int64_t>(1, (600 + std::max(width, height) - 1) / std::max(width, height));
     width *= grow;
     height *= grow;
-    CheckSize(width, height);
     const TScreenDC screen;
-    const TCanvasBitmap canvas = WhiteCanvas(screen.Handle(), int32_t(width), int32_t(height));
-    {
-        const TBitmapDC target(canvas.Handle.get());
-        const RECT frame{0, 0, int32_t(width), int32_t(height)};
-        if (!PlayEnhMetaFile(target.Handle(), metafile, &frame))
-            throw EPictureSourceError(u"The metafile cannot be played");
-    }
-    return GreyOfBgra(canvas.Pixels, int32_t(width), int32_t(height),
-                      static_cast<ptrdiff_t>(width) * 4, false);
+    return GreyOfDrawing(screen.Handle(), width, height, WholeOrBands(width, height),
+                         [&](HDC target, int32_t top, int32_t) {
+                             const RECT frame{0, -top, int32_t(width), int32_t(height - top)};
+                             if (!PlayEnhMetaFile(target, metafile, &frame))
+                                 throw EPictureSourceError(u"The metafile cannot be played");
+                         });
 }

@@ -10,6 +10,7 @@
 
 #include "DecodeErrors.h"
 #include "GreyPicture.h"
+#include "QrReader.h"
 
 struct TFoundPicture {
     std::u16string Where;  // for messages: "the clipboard's bitmap", a file's name, ...
@@ -28,6 +29,10 @@ public:
 // PNG bytes, else an enhanced metafile; else every picture file copied in Explorer. Empty
 // when it holds none of these. Files that are not pictures are reported in skipped.
 std::vector<TFoundPicture> ClipboardPictures(HWND owner, std::vector<std::u16string>& skipped);
+
+// The symbols on a found picture (ReadQRCodes). Running out of memory names the size of the
+// source the user has, not that of the reduced picture read.
+std::vector<TReadSymbol> ReadFoundPicture(const TFoundPicture& found);
 
 // What every monitor shows now, as one picture of the whole desktop.
 TFoundPicture ScreenPicture();

@@ -64,8 +64,13 @@ std::u16string PictureFailureWords(HRESULT result) {
 
 namespace {
 
-void Check(HRESULT result, const std::u16string& subject) {
-    if (FAILED(result)) throw ENotAPicture(subject + u" " + PictureFailureWords(result));
+// A failure for want of memory says so with the picture's size, once its size is known.
+void Check(HRESULT result, const std::u16string& subject, const THeaderSize& size = {}) {
+    if (SUCCEEDED(result)) return;
+    if (size.Known &&
+        (result == E_OUTOFMEMORY || result == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)))
+        throw EOutOfMemoryReading(size.Width, size.Height);
+    throw ENotAPicture(subject + u" " + PictureFailureWords(result));
 }
 
 TComPtr<IWICImagingFactory> Factory() {
@@ -78,15 +83,17 @@ TComPtr<IWICImagingFactory> Factory() {
     return TComPtr<IWICImagingFactory>(factory);
 }
 
-TGreyPicture FirstFrame(IWICBitmapDecoder& decoder, const std::u16string& subject) {
+TGreyPicture FirstFrame(IWICBitmapDecoder& decoder, const std::u16string& subject,
+                        const THeaderSize& header) {
     IWICBitmapFrameDecode* frame = nullptr;
-    Check(decoder.GetFrame(0, &frame), subject);
+    Check(decoder.GetFrame(0, &frame), subject, header);
     const TComPtr<IWICBitmapFrameDecode> frameOwner(frame);
     UINT width = 0, height = 0;
-    Check(frame->GetSize(&width, &height), subject);
+    Check(frame->GetSize(&width, &height), subject, header);
     if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
+    const THeaderSize size{true, width, height};
     IWICBitmapSource* converted = nullptr;
-    Check(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted), subject);
+    Check(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted), subject, size);
     const TComPtr<IWICBitmapSource> convertedOwner(converted);
     // A band of rows at a time: a picture beyond the read limit is averaged down as it comes
     // and never held whole.
@@ -102,7 +109,8 @@ TGreyPicture FirstFrame(IWICBitmapDecoder& decoder, const std::u16string& subjec
         const UINT rows = std::min(kBand, height - top);
         const WICRect band{0, static_cast<INT>(top), static_cast<INT>(width),
                            static_cast<INT>(rows)};
-        Check(converted->CopyPixels(&band, width * 4, width * 4 * rows, bgra.data()), subject);
+        Check(converted->CopyPixels(&band, width * 4, width * 4 * rows, bgra.data()), subject,
+              size);
         for (UINT y = 0; y < rows; ++y) grey.AddBgra(bgra.data() + size_t{y} * width * 4, true);
     }
     return grey.Finish();
@@ -116,7 +124,7 @@ namespace {
 // as it takes, and everything is released before it ends: the decoder, and what open keeps
 // for it (a stream).
 template <class TOpen>
-TGreyPicture ReadWithWic(const std::u16string& subject, TOpen open) {
+TGreyPicture ReadWithWic(const std::u16string& subject, const THeaderSize& header, TOpen open) {
     const TComInitialized com;
     if (!com.Usable()) throw EPictureSourceError(u"COM cannot be initialised");
     const TComPtr<IWICImagingFactory> factory = Factory();
@@ -124,7 +132,7 @@ TGreyPicture ReadWithWic(const std::u16string& subject, TOpen open) {
     IWICBitmapDecoder* decoder = nullptr;
     open(*factory, decoder, kept);
     const TComPtr<IWICBitmapDecoder> decoderOwner(decoder);
-    return FirstFrame(*decoder, subject);
+    return FirstFrame(*decoder, subject, header);
 }
 
 }  // namespace
@@ -138,16 +146,17 @@ TGreyPicture ReadPictureBytesWithWic(const void* bytes, size_t size,
         PictureSizeFromHeader(std::string_view(static_cast<const char*>(bytes), size));
     if (header.Known && !WithinDecodeLimit(header.Width, header.Height))
         throw EPictureTooLargeToRead(header.Width, header.Height);
-    return ReadWithWic(subject, [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder,
-                                    TComPtr<IUnknown>& kept) {
-        IWICStream* stream = nullptr;
-        Check(factory.CreateStream(&stream), subject);
-        kept.reset(stream);
-        Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)),
-                                           static_cast<DWORD>(size)),
-              subject);
-        Check(factory.CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
-                                              &decoder),
-              subject);
-    });
+    return ReadWithWic(
+        subject, header,
+        [&](IWICImagingFactory& factory, IWICBitmapDecoder*& decoder, TComPtr<IUnknown>& kept) {
+            IWICStream* stream = nullptr;
+            Check(factory.CreateStream(&stream), subject);
+            kept.reset(stream);
+            Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)),
+                                               static_cast<DWORD>(size)),
+                  subject);
+            Check(factory.CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
+                                                  &decoder),
+                  subject, header);
+        });
 }

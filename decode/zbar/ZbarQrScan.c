@@ -269,6 +269,13 @@ int pixelgram_qr_scan(const unsigned char* grey, unsigned width, unsigned height
     state.count = 0;
     state.out_of_memory = 0;
     if (width == 0 || height == 0) return 0;
+    /* zbar's thresholder takes a picture of the same size without checking that it got one:
+       when there is no room for it, say so here rather than let zbar write through null. */
+    {
+        void* room = malloc((size_t)width * height);
+        if (!room) return -1;
+        free(room);
+    }
 
     scanner = zbar_image_scanner_create();
     image = zbar_image_create();

@@ -16,7 +16,7 @@ std::vector<std::u16string> ReadSymbolTexts(const std::vector<TFoundPicture>& pi
                                             std::u16string* partsReadAlone) {
     std::vector<std::u16string> texts;
     for (const TFoundPicture& picture : pictures) {
-        for (const TReadSymbol& symbol : ReadQRCodes(picture.Picture)) {
+        for (const TReadSymbol& symbol : ReadFoundPicture(picture)) {
             texts.push_back(PayloadText(symbol.Segments, DecodeCodePage));
             if (partsReadAlone != nullptr && symbol.PartCount > 0) {
                 if (!partsReadAlone->empty()) *partsReadAlone += u'\n';

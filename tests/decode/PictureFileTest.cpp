@@ -384,6 +384,8 @@ TEST_F(PictureFiles, EveryKindBeyondTheReadLimitIsReadReduced) {
         const TGreyPicture read = DecodePictureBytes(c.Bytes);
         ASSERT_EQ(read.Width, expected.Width) << c.Case;
         ASSERT_EQ(read.Height, expected.Height) << c.Case;
+        EXPECT_EQ(read.SourceWidth, kWidth) << c.Case;
+        EXPECT_EQ(read.SourceHeight, kHeight) << c.Case;
         EXPECT_TRUE(read.Pixels == expected.Pixels) << c.Case;
         const std::vector<TReadSymbol> symbols = ReadQRCodes(read);
         ASSERT_EQ(symbols.size(), 1u) << c.Case;

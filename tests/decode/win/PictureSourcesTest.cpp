@@ -199,6 +199,41 @@ TEST_F(PictureSources, TheClipboardInEveryFormTheProgramCopies) {
     EXPECT_TRUE(skipped.empty());
 }
 
+// Packed bitmaps as other programs put them on the clipboard: top-down, 24 bits, with a dark
+// mark at the top left that must stay there; one whose rows are missing is refused in words.
+TEST_F(PictureSources, PackedBitmapsOtherProgramsCopy) {
+    constexpr int32_t kModule = 3;
+    const int32_t side = generator.Columns() * kModule, rowBytes = (side * 3 + 3) / 4 * 4;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = side;
+    header.biHeight = -(side + 10);  // top-down, ten rows of mark above the symbol
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::vector<uint8_t> dib(sizeof header + size_t(rowBytes) * (side + 10), 255);
+    std::memcpy(dib.data(), &header, sizeof header);
+    for (int32_t y = 0; y < side + 10; ++y)
+        for (int32_t x = 0; x < side; ++x) {
+            const bool dark = y < 10 ? x < 10 : generator.IsDark((y - 10) / kModule, x / kModule);
+            if (dark) std::fill_n(dib.data() + sizeof header + size_t(y) * rowBytes + x * 3, 3, 0);
+        }
+    std::vector<std::u16string> skipped;
+    PlaceAlone(CF_DIB, GlobalCopy(dib.data(), dib.size()));
+    std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Picture.At(0, 0), 0);
+    EXPECT_EQ(found[0].Picture.At(0, found[0].Picture.Height - 1), 255);
+    EXPECT_EQ(Payloads(found[0].Picture), expected);
+
+    PlaceAlone(CF_DIB, GlobalCopy(dib.data(), dib.size() / 2));
+    try {
+        ClipboardPictures(nullptr, skipped);
+        ADD_FAILURE() << "half a bitmap was read";
+    } catch (const EPictureSourceError& e) {
+        EXPECT_EQ(Utf16ToUtf8(e.Message()), "The bitmap is damaged");
+    }
+}
+
 TEST_F(PictureSources, PictureFilesCopiedInExplorer) {
     SaveQRCodeAsPng(Name("copied.png"), TGeneratorGrid(generator),
                     {{3, clWhite, clBlack, 0}, qdmBitmap});
@@ -283,38 +318,144 @@ TEST_F(PictureSources, PicturesBeyondTheLimitAreReducedOrRefusedAlone) {
                           u": The picture is too large to read: 100000 x 100000 pixels"));
 }
 
-// Copy at dot size 100 of a symbol 157 modules wide with its quiet zone: 15,700 pixels a side,
-// beyond the read limit. The clipboard's packed bitmap is read in bands (the 32-bit bitmap the
-// system would make of it takes about 1 GB), averaged down by 2: every pixel is its module's
-// colour exactly, and the symbol reads.
-TEST_F(PictureSources, ASymbolCopiedAtALargeDotSizeReadsFromTheClipboard) {
+// A symbol 157 modules wide with its quiet zone (version 33): at dot size 100 its copy is
+// 15,700 pixels a side, beyond the read limit.
+class LargeSymbol : public PictureSources {
+public:
+    LargeSymbol() : text(1960, u' ') {
+        for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(u'a' + i * 7 % 26);
+        large.BeginUpdate();
+        large.SetData(text);
+        large.SetEncoding(4);
+        large.EndUpdate(true);
+    }
+    void Copy() const {
+        ASSERT_EQ(large.Columns(), 157);
+        CopyQRCodeToClipboard(TGeneratorGrid(large), {{100, clWhite, clBlack, 0}, qdmBitmap});
+    }
+    std::u16string text;
     TQRCodeGenerator large;
-    std::u16string text(1960, u' ');
-    for (size_t i = 0; i < text.size(); ++i) text[i] = char16_t(u'a' + i * 7 % 26);
-    large.BeginUpdate();
-    large.SetData(text);
-    large.SetEncoding(4);
-    large.EndUpdate(true);
-    ASSERT_EQ(large.Columns(), 157);
-    CopyQRCodeToClipboard(TGeneratorGrid(large), {{100, clWhite, clBlack, 0}, qdmBitmap});
+};
+
+// The clipboard's packed bitmap is read in bands (the 32-bit bitmap the system would make of
+// it takes about 1 GB), averaged down by 2: every pixel is its module's colour exactly, and the
+// symbol reads. Its metafile alone, played a band at a time, reads as well.
+TEST_F(LargeSymbol, CopiedAtDotSize100ItReadsFromTheClipboard) {
+    Copy();
+    auto expectTheSymbol = [&](const TGreyPicture& picture, bool everyPixel) {
+        ASSERT_EQ(picture.Width, 7850);
+        ASSERT_EQ(picture.Height, 7850);
+        EXPECT_EQ(picture.SourceWidth, 15700);
+        int64_t wrong = 0;
+        for (int32_t y = everyPixel ? 0 : 25; y < picture.Height; y += everyPixel ? 1 : 50)
+            for (int32_t x = everyPixel ? 0 : 25; x < picture.Width; x += everyPixel ? 1 : 50)
+                wrong += picture.At(x, y) != (large.IsDark(y / 50, x / 50) ? 0 : 255);
+        EXPECT_EQ(wrong, 0);
+        // Read at 5 pixels a module, which takes the reader a moment, not seconds.
+        TGreyPicture smaller = BlankPicture(785, 785);
+        for (int32_t y = 0; y < smaller.Height; ++y)
+            for (int32_t x = 0; x < smaller.Width; ++x)
+                smaller.Pixels[size_t(y) * 785 + x] = picture.At(x * 10 + 5, y * 10 + 5);
+        EXPECT_EQ(Payloads(smaller), std::vector<std::string>{Utf16ToUtf8(text)});
+    };
     std::vector<std::u16string> skipped;
-    const std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+    std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Where, u"the clipboard's bitmap");
-    const TGreyPicture& picture = found[0].Picture;
-    ASSERT_EQ(picture.Width, 7850);
-    ASSERT_EQ(picture.Height, 7850);
-    int64_t wrong = 0;
-    for (int32_t y = 0; y < picture.Height; ++y)
-        for (int32_t x = 0; x < picture.Width; ++x)
-            wrong += picture.At(x, y) != (large.IsDark(y / 50, x / 50) ? 0 : 255);
-    EXPECT_EQ(wrong, 0);
-    // Read at 5 pixels a module, which takes the reader a moment, not seconds.
-    TGreyPicture smaller = BlankPicture(785, 785);
-    for (int32_t y = 0; y < smaller.Height; ++y)
-        for (int32_t x = 0; x < smaller.Width; ++x)
-            smaller.Pixels[size_t(y) * 785 + x] = picture.At(x * 10 + 5, y * 10 + 5);
-    EXPECT_EQ(Payloads(smaller), std::vector<std::string>{Utf16ToUtf8(text)});
+    expectTheSymbol(found[0].Picture, true);
+
+    HENHMETAFILE metafile = nullptr;
+    {
+        const TOpenClipboard clipboard(nullptr);
+        ASSERT_TRUE(clipboard.IsOpen());
+        metafile =
+            CopyEnhMetaFileW(static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)), nullptr);
+    }
+    ASSERT_NE(metafile, nullptr);
+    PlaceAlone(CF_ENHMETAFILE, metafile);
+    found = ClipboardPictures(nullptr, skipped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Where, u"the clipboard's metafile");
+    expectTheSymbol(found[0].Picture, false);
+}
+
+// The process's address space held back: every free region of at least smallest bytes is
+// reserved (never committed), but for a hole of hole bytes at the start of the smallest region
+// that holds one; released again at the end.
+class TAddressSpaceTaken {
+public:
+    TAddressSpaceTaken(size_t smallest, size_t hole = 0) {
+        for (size_t size = size_t{1} << 30; size >= smallest; size /= 2)
+            while (void* block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                blocks_.push_back(block);
+        if (hole == 0) return;
+        size_t best = SIZE_MAX, at = 0;
+        for (size_t i = 0; i < blocks_.size(); ++i) {
+            MEMORY_BASIC_INFORMATION region{};
+            VirtualQuery(blocks_[i], &region, sizeof region);
+            if (region.RegionSize > hole && region.RegionSize < best) {
+                best = region.RegionSize;
+                at = i;
+            }
+        }
+        if (best == SIZE_MAX) return;
+        char* base = static_cast<char*>(blocks_[at]);
+        VirtualFree(base, 0, MEM_RELEASE);
+        blocks_[at] = VirtualAlloc(base + hole, best - hole, MEM_RESERVE, PAGE_NOACCESS);
+        holeLeft_ = blocks_[at] != nullptr;
+    }
+    ~TAddressSpaceTaken() {
+        for (void* block : blocks_)
+            if (block) VirtualFree(block, 0, MEM_RELEASE);
+    }
+    bool HoleLeft() const { return holeLeft_; }
+
+private:
+    std::vector<void*> blocks_;
+    bool holeLeft_ = false;
+};
+
+// A 32-bit process with its memory used up (as an editor's may be) says so with the size of
+// the picture copied or saved, not that of the reduced one, whether there is no room for the
+// reduced picture (nor for WIC's decoder) or only none for the reader's working copy (zbar's
+// thresholder would write through the null pointer it got): never "not a picture", never a crash.
+TEST_F(LargeSymbol, OutOfMemoryNamesThePicturesOwnSize) {
+    if (sizeof(void*) == 8) GTEST_SKIP() << "a 64-bit process's address space is not used up";
+    Copy();
+    SaveQRCodeAsPng(Name("large.png"), TGeneratorGrid(large),
+                    {{100, clWhite, clBlack, 0}, qdmBitmap});
+    const std::string says = "Not enough memory to read the picture: 15700 x 15700 pixels";
+    std::vector<std::u16string> skipped;
+    {
+        const TAddressSpaceTaken taken(size_t{1} << 20);
+        try {
+            ClipboardPictures(nullptr, skipped);
+            ADD_FAILURE() << "read with no room left";
+        } catch (const EOutOfMemoryReading& e) {
+            EXPECT_EQ(Utf16ToUtf8(e.Message()), says);
+        }
+        // The file through WIC, whose decoder runs out first.
+        try {
+            ReadPictureFromFile(Name("large.png"));
+            ADD_FAILURE() << "read the file with no room left";
+        } catch (const EOutOfMemoryReading& e) {
+            EXPECT_EQ(Utf16ToUtf8(e.Message()), says);
+        }
+    }
+    {
+        // Room for the reduced picture (62 MB) alone.
+        const TAddressSpaceTaken taken(size_t{32} << 20, size_t{64} << 20);
+        ASSERT_TRUE(taken.HoleLeft());
+        const std::vector<TFoundPicture> found = ClipboardPictures(nullptr, skipped);
+        ASSERT_EQ(found.size(), 1u);
+        try {
+            ReadFoundPicture(found[0]);
+            ADD_FAILURE() << "read with no room for the reader";
+        } catch (const EOutOfMemoryReading& e) {
+            EXPECT_EQ(Utf16ToUtf8(e.Message()), says);
+        }
+    }
+    EXPECT_TRUE(skipped.empty());
 }
 
 // A top-level window that paints the symbol at 5 pixels a module.
