@@ -108,33 +108,43 @@ TGreyPicture Cropped(const TGreyPicture& picture, const TPictureArea& area) {
     return crop;
 }
 
-TGreyPicture LocalThreshold(const TGreyPicture& picture, int32_t radius, int32_t offset) {
-    const int32_t width = picture.Width, height = picture.Height;
-    TGreyPicture out = Sized(width, height, 255);
-    if (width == 0 || height == 0) return out;
-    // 32 bits hold every sum of a window of this size.
-    radius = std::clamp(radius, 0, 1000);
+TLocalThresholdRows::TLocalThresholdRows(const TGreyPicture& picture, int32_t radius,
+                                         int32_t offset)
+    : Picture(picture),
+      // 32 bits hold every sum of a window of this size.
+      Radius(std::clamp(radius, 0, 1000)),
+      Offset(static_cast<uint32_t>(offset)),
+      Area((2 * static_cast<uint32_t>(Radius) + 1) * (2 * static_cast<uint32_t>(Radius) + 1)),
+      Padded(static_cast<size_t>(picture.Width) + 2 * (static_cast<size_t>(Radius) + 1), 0),
+      Sums(static_cast<size_t>(picture.Width)) {
+    if (picture.Width == 0 || picture.Height == 0) return;
     // Column sums over the rows of the window, slid down the picture; each output row then
     // slides a window along them. Pixels past the edges repeat the edge: the columns are
     // padded by radius + 1 copies of the edge columns on either side.
-    const size_t pad = static_cast<size_t>(radius) + 1;
-    std::vector<uint32_t> padded(static_cast<size_t>(width) + 2 * pad, 0);
-    uint32_t* columns = padded.data() + pad;
-    std::vector<uint32_t> windowSums(static_cast<size_t>(width));
-    for (int32_t y = -radius; y <= radius; ++y) {
-        const uint8_t* row = Row(picture, std::clamp(y, 0, height - 1));
-        for (int32_t x = 0; x < width; ++x) columns[x] += row[x];
+    uint32_t* columns = Padded.data() + Radius + 1;
+    for (int32_t y = -Radius; y <= Radius; ++y) {
+        const uint8_t* row = Row(picture, std::clamp(y, 0, picture.Height - 1));
+        for (int32_t x = 0; x < picture.Width; ++x) columns[x] += row[x];
     }
-    const uint32_t side = 2 * static_cast<uint32_t>(radius) + 1, area = side * side;
-    for (int32_t y = 0; y < height; ++y) {
-        std::fill(padded.begin(), padded.begin() + static_cast<ptrdiff_t>(pad), columns[0]);
-        std::fill(padded.end() - static_cast<ptrdiff_t>(pad), padded.end(), columns[width - 1]);
-        WindowSums(columns, radius, width, windowSums.data());
-        ThresholdRow(Row(picture, y), windowSums.data(), width, static_cast<uint32_t>(offset), area,
-                     Row(out, y));
-        SlideColumns(Row(picture, std::min(y + radius + 1, height - 1)),
-                     Row(picture, std::max(y - radius, 0)), width, columns);
-    }
+}
+
+void TLocalThresholdRows::Next(uint8_t* out) {
+    const int32_t width = Picture.Width, height = Picture.Height, y = Y++;
+    const auto pad = static_cast<ptrdiff_t>(Radius) + 1;
+    uint32_t* columns = Padded.data() + pad;
+    std::fill(Padded.begin(), Padded.begin() + pad, columns[0]);
+    std::fill(Padded.end() - pad, Padded.end(), columns[width - 1]);
+    WindowSums(columns, Radius, width, Sums.data());
+    ThresholdRow(Row(Picture, y), Sums.data(), width, Offset, Area, out);
+    SlideColumns(Row(Picture, std::min(y + Radius + 1, height - 1)),
+                 Row(Picture, std::max(y - Radius, 0)), width, columns);
+}
+
+TGreyPicture LocalThreshold(const TGreyPicture& picture, int32_t radius, int32_t offset) {
+    TGreyPicture out = Sized(picture.Width, picture.Height, 255);
+    if (picture.Width == 0 || picture.Height == 0) return out;
+    TLocalThresholdRows rows(picture, radius, offset);
+    for (int32_t y = 0; y < picture.Height; ++y) rows.Next(Row(out, y));
     return out;
 }
 

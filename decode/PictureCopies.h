@@ -4,6 +4,7 @@
 // of memory raises std::bad_alloc, which the reader reports with the picture's own size.
 
 #include <cstdint>
+#include <vector>
 
 #include "GreyPicture.h"
 
@@ -18,6 +19,23 @@ TGreyPicture Cropped(const TGreyPicture& picture, const TPictureArea& area);
 // 2 × radius + 1 pixels around it, white elsewhere: a symbol in colour, of low contrast or
 // under uneven light becomes black on white.
 TGreyPicture LocalThreshold(const TGreyPicture& picture, int32_t radius, int32_t offset);
+
+// The same threshold a row at a time, top to bottom, for a pass over a whole picture that needs
+// no copy of it. The picture must outlive it.
+class TLocalThresholdRows {
+public:
+    TLocalThresholdRows(const TGreyPicture& picture, int32_t radius, int32_t offset);
+    // The next row, 0 and 255, into the width of out.
+    void Next(uint8_t* out);
+
+private:
+    const TGreyPicture& Picture;
+    int32_t Radius;
+    uint32_t Offset, Area;
+    int32_t Y = 0;
+    std::vector<uint32_t> Padded;  // the window's column sums, edge columns repeated
+    std::vector<uint32_t> Sums;    // of the window along the row
+};
 
 // Twice the size, interpolated bicubically (Catmull-Rom): the modules of a small or scaled
 // symbol get edges that fall on whole pixels again.

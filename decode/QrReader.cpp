@@ -193,10 +193,10 @@ void AddArea(std::vector<TCandidateArea>& areas, TCandidateArea added) {
 }
 
 std::vector<TCandidateArea> CandidateAreas(const TGreyPicture& picture,
-                                           const TGreyPicture& blackAndWhite,
                                            const TFoundSymbols& found) {
     std::vector<TFinderCandidate> finders;
-    for (const TFinderCandidate& c : FindFinderCandidates(blackAndWhite)) {
+    for (const TFinderCandidate& c :
+         FindFinderCandidates(picture, kThresholdRadius, kThresholdOffset)) {
         // A finder's centre is three modules high: seen on a single row it is most often a
         // pattern in text.
         if (c.Rows < 2 || c.Rows < c.Module) continue;
@@ -326,8 +326,7 @@ std::vector<TReadSymbol> ReadInPasses(const TGreyPicture& picture) {
     // Around finder patterns not on a symbol read: a local threshold (colours, low contrast,
     // uneven light), then a smoothly enlarged copy sharpened by a narrow local threshold
     // (scaled, anti-aliased and blurred symbols, modules of one or two pixels).
-    const TGreyPicture blackAndWhite = LocalThreshold(picture, kThresholdRadius, kThresholdOffset);
-    for (const TCandidateArea& c : CandidateAreas(picture, blackAndWhite, found)) {
+    for (const TCandidateArea& c : CandidateAreas(picture, found)) {
         const TGreyPicture crop = Cropped(picture, c.Area);
         const TGreyPicture upright = c.LightOnDark ? Framed(crop, 1, true, 0) : crop;
         const int32_t radius = std::max(kThresholdRadius, static_cast<int32_t>(4 * c.Module));

@@ -51,7 +51,7 @@ TEST(PictureCopies, LocalThresholdMatchesItsDefinitionAtEverySizeAndRadius) {
 }
 
 TEST(PictureCopies, FinderSearchFindsAFinderAtAnyOffsetInWideRuns) {
-    for (const int32_t left : {0, 3, 8, 13, 501}) {
+    for (const int32_t left : {0, 3, 13, 60, 501}) {
         for (const int32_t module : {1, 2, 5}) {
             // A white row of 600 pixels around one finder pattern drawn at that offset.
             TGreyPicture picture;
@@ -66,7 +66,7 @@ TEST(PictureCopies, FinderSearchFindsAFinderAtAnyOffsetInWideRuns) {
                         picture.Pixels[static_cast<size_t>(y + module) * picture.Width + left + x +
                                        1] = 0;
                 }
-            const std::vector<TFinderCandidate> found = FindFinderCandidates(picture);
+            const std::vector<TFinderCandidate> found = FindFinderCandidates(picture, 15, 4);
             ASSERT_EQ(found.size(), 1u) << "left " << left << " module " << module;
             EXPECT_NEAR(found[0].X, left + 1 + 3.5 * module, 1) << left << " " << module;
             EXPECT_NEAR(found[0].Y, module + 3.5 * module, 1) << left << " " << module;
