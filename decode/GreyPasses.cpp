@@ -11,17 +11,11 @@ TGreyPasses::TGreyPasses(int64_t width, int64_t height)
     reduction_ = ReductionForReading(width, height);
     // 255 × 16² still fits 16 bits.
     if (reduction_ > 16) throw EPictureTooLargeToRead(width, height);
-    const int64_t w = (width + reduction_ - 1) / reduction_,
-                  h = (height + reduction_ - 1) / reduction_;
-    picture_.Width = static_cast<int32_t>(w);
-    picture_.Height = static_cast<int32_t>(h);
-    if (reduction_ > 1) {
-        picture_.SourceWidth = width;
-        picture_.SourceHeight = height;
-    }
     try {
-        if (reduction_ > 1) sums_.assign(static_cast<size_t>(w * h), 0);
-        picture_.Pixels.assign(static_cast<size_t>(w * h), 255);
+        picture_ = WhiteReducedPicture(width, height, reduction_);
+        if (reduction_ > 1)
+            sums_.assign(static_cast<size_t>(picture_.Width) * static_cast<size_t>(picture_.Height),
+                         0);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemoryReading(width, height);
     }

@@ -12,22 +12,27 @@ int32_t ReductionForReading(int64_t width, int64_t height) {
     return static_cast<int32_t>(factor);
 }
 
+TGreyPicture WhiteReducedPicture(int64_t width, int64_t height, int32_t reduction) {
+    TGreyPicture picture;
+    picture.Width = static_cast<int32_t>((width + reduction - 1) / reduction);
+    picture.Height = static_cast<int32_t>((height + reduction - 1) / reduction);
+    if (reduction > 1) {
+        picture.SourceWidth = width;
+        picture.SourceHeight = height;
+    }
+    picture.Pixels.assign(static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height),
+                          255);
+    return picture;
+}
+
 TGreyRows::TGreyRows(int64_t width, int64_t height, TOrder order)
     : width_(width), height_(height), bottomUp_(order == TOrder::BottomUp) {
     if (!WithinDecodeLimit(width, height)) throw EPictureTooLargeToRead(width, height);
     reduction_ = ReductionForReading(width, height);
     try {
-        const int64_t w = (width + reduction_ - 1) / reduction_,
-                      h = (height + reduction_ - 1) / reduction_;
-        picture_.Width = static_cast<int32_t>(w);
-        picture_.Height = static_cast<int32_t>(h);
-        if (reduction_ > 1) {
-            picture_.SourceWidth = width;
-            picture_.SourceHeight = height;
-        }
-        picture_.Pixels.assign(static_cast<size_t>(w * h), 255);
+        picture_ = WhiteReducedPicture(width, height, reduction_);
         grey_.resize(static_cast<size_t>(width));
-        if (reduction_ > 1) sums_.assign(static_cast<size_t>(w), 0);
+        if (reduction_ > 1) sums_.assign(static_cast<size_t>(picture_.Width), 0);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemoryReading(width, height);
     }

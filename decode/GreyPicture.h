@@ -40,6 +40,9 @@ constexpr bool WithinDecodeLimit(int64_t width, int64_t height) {
 }
 // The smallest whole factor that brings a picture of that size within the read limit.
 int32_t ReductionForReading(int64_t width, int64_t height);
+// A white picture of a source of that size reduced by that factor, which names the source's
+// size when it is reduced. May raise std::bad_alloc.
+TGreyPicture WhiteReducedPicture(int64_t width, int64_t height, int32_t reduction);
 
 // The grey level of a colour pixel, weighted as the eye sees brightness (ITU-R BT.601).
 constexpr uint8_t GreyOf(uint8_t red, uint8_t green, uint8_t blue) {
