@@ -120,11 +120,8 @@ TEST_F(PictureFiles, LayoutsOtherProgramsWrite) {
     for (const auto& c : cases) EXPECT_EQ(GreyOfFile(c.Bytes), c.Grey) << c.Case;
 }
 
-// A PNG of grey and alpha pixels written with libpng.
-std::string GreyAlphaPng(const std::vector<uint8_t>& greyAlpha, uint32_t width) {
-    std::string bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
+// Makes libpng write its file onto the end of bytes.
+void WritePngInto(png_structp png, std::string& bytes) {
     png_set_write_fn(
         png, &bytes,
         [](png_structp p, png_bytep data, size_t size) {
@@ -132,6 +129,14 @@ std::string GreyAlphaPng(const std::vector<uint8_t>& greyAlpha, uint32_t width) 
                 ->append(reinterpret_cast<char*>(data), size);
         },
         nullptr);
+}
+
+// A PNG of grey and alpha pixels written with libpng.
+std::string GreyAlphaPng(const std::vector<uint8_t>& greyAlpha, uint32_t width) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    WritePngInto(png, bytes);
     png_set_IHDR(png, info, width, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -208,13 +213,7 @@ TEST_F(PictureFiles, PngColoursTurnGreyAsEverySourceDoes) {
     std::string bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp p, png_bytep data, size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(p))
-                ->append(reinterpret_cast<char*>(data), size);
-        },
-        nullptr);
+    WritePngInto(png, bytes);
     png_set_IHDR(png, info, 3, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -256,13 +255,7 @@ TEST_F(PictureFiles, PicturesBeyondTheLimitAreReducedOrRefusedFromTheirSize) {
     std::string huge;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &huge,
-        [](png_structp p, png_bytep data, size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(p))
-                ->append(reinterpret_cast<char*>(data), size);
-        },
-        nullptr);
+    WritePngInto(png, huge);
     png_set_IHDR(png, info, 100000, 100000, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -277,13 +270,7 @@ std::string GreyPng(const TGreyPicture& picture, bool interlaced) {
     std::string bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &bytes,
-        [](png_structp p, png_bytep data, size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(p))
-                ->append(reinterpret_cast<char*>(data), size);
-        },
-        nullptr);
+    WritePngInto(png, bytes);
     png_set_IHDR(png, info, static_cast<uint32_t>(picture.Width),
                  static_cast<uint32_t>(picture.Height), 8, PNG_COLOR_TYPE_GRAY,
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
