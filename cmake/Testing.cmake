@@ -12,9 +12,17 @@ if(EXISTS "${PIXELGRAM_GTEST_SOURCE}/CMakeLists.txt")
   # test file take about 60 % longer, and nobody steps through a test's variables in the
   # suite. The product's own libraries keep it whole, for the DLL's debug file.
   set(PIXELGRAM_TEST_DEBUG_INFO $<$<AND:$<CONFIG:RelWithDebInfo,Debug>,$<COMPILE_LANGUAGE:C,CXX>>:-g1>)
+  # Test code and the framework are compiled with -Og where the build optimizes: the code under
+  # test is the product's own libraries, which keep their optimization, and -O2 on the tests'
+  # expanded assertions doubled the time a test file took to compile. (Benchmarks keep -O2.)
+  set(PIXELGRAM_TEST_COMPILE_OPTIONS ${PIXELGRAM_TEST_DEBUG_INFO}
+      $<$<AND:$<CONFIG:RelWithDebInfo>,$<COMPILE_LANGUAGE:C,CXX>>:-Og>)
   foreach(framework gtest gtest_main gmock gmock_main)
-    target_compile_options(${framework} PRIVATE ${PIXELGRAM_TEST_DEBUG_INFO})
+    target_compile_options(${framework} PRIVATE ${PIXELGRAM_TEST_COMPILE_OPTIONS})
   endforeach()
+  # The helpers that make and compare the tests' pictures do the tests' heavy work: they keep
+  # the build's own optimization (at -Og the reader's tests ran about 40 % longer).
+  set(PIXELGRAM_TEST_HELPER_OPTIMIZATION $<$<AND:$<CONFIG:RelWithDebInfo>,$<COMPILE_LANGUAGE:C,CXX>>:-O2>)
 else()
   # Elsewhere (a Windows machine building just the DLL) the tests are left out.
   message(STATUS "GoogleTest source not found at ${PIXELGRAM_GTEST_SOURCE}: tests are not built")
@@ -29,11 +37,20 @@ if(WIN32)
   set(PIXELGRAM_TEST_RESULTS "Z:${PIXELGRAM_TEST_RESULTS}")
 endif()
 
+# The framework's headers and the standard ones that tests use, parsed once per build into a
+# precompiled header that every test program's files start from: parsing them took about two
+# seconds of every test file's compile. pixelgram_use_test_headers(<target>) gives a target
+# that links GoogleTest that start (its files still include what they use, and build without it).
+function(pixelgram_use_test_headers target)
+  target_precompile_headers(${target} REUSE_FROM pixelgram_test_headers)
+endfunction()
+
 # pixelgram_add_test(<target> <sources>... [LIBS <libs>...])
 function(pixelgram_add_test target)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  pixelgram_use_test_headers(${target})
   add_test(NAME ${target}
            COMMAND ${target} --gtest_output=xml:${PIXELGRAM_TEST_RESULTS}/${target}.xml)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "PIXELGRAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
