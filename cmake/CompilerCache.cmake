@@ -15,11 +15,12 @@ if(PIXELGRAM_CCACHE AND PIXELGRAM_CCACHE_PROGRAM)
       "Where the compiler cache keeps its objects")
   # No checkout path in the hash (NOHASHDIR), and a cache large enough for every preset of a
   # few commits; "sloppiness" lets a header's time stamp, which a fresh clone always changes,
-  # not matter when its contents are the same.
+  # not matter when its contents are the same, and lets ccache keep the tests' precompiled
+  # header (pch_defines): the files that start from it are then found again too.
   set(pixelgram_launcher
       ${CMAKE_COMMAND} -E env
       "CCACHE_DIR=${PIXELGRAM_CCACHE_DIR}" "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      CCACHE_MAXSIZE=5G "CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros"
+      CCACHE_MAXSIZE=5G "CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros,pch_defines"
       ${PIXELGRAM_CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${pixelgram_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${pixelgram_launcher})
