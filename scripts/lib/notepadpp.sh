@@ -156,10 +156,40 @@ pixelgram_npp_compile() { # archive, patch, work folder, arch
   local jobs; jobs=$(nproc)
   ((jobs > 8)) && jobs=8  # the machine is shared
   local cxx="$tool-g++-posix"
-  make -C "$src/PowerEditor/gcc" -j"$jobs" NUMBER_OF_PROCESSORS="$jobs" \
-    CXX="$cxx" LD="$cxx -L$lib" RC="$tool-windres" WINDRES="$tool-windres" \
-    AR="$tool-ar" RANLIB="$tool-ranlib" "${extra[@]}" \
+  local make_vars=(CXX="$cxx" LD="$cxx -L$lib" RC="$tool-windres" WINDRES="$tool-windres"
+                   AR="$tool-ar" RANLIB="$tool-ranlib" "${extra[@]}")
+  pixelgram_npp_precompile "$src/PowerEditor/gcc" "$work" "$cxx" "${make_vars[@]}"
+  make -C "$src/PowerEditor/gcc" -j"$jobs" NUMBER_OF_PROCESSORS="$jobs" "${make_vars[@]}" \
     PREBUILD_EVENT_CMD="cp $work/NppLibsVersion.h $src/PowerEditor/src/NppLibsVersion.h"
+}
+
+# Every source file of the editor itself starts from gcc-fixes.h, which its makefile puts
+# first with -include. A precompiled gcc-fixes.h.gch beside it, made from that header followed
+# by <windows.h> and the standard headers those files use, spares each file parsing them again:
+# that parsing was most of a file's compile time. GCC takes the .gch only when it was made
+# with the options of the file at hand, and otherwise reads gcc-fixes.h itself, so at worst
+# the editor builds as it would without it.
+pixelgram_npp_precompile() { # the makefile's folder, work folder, compiler, make variables...
+  local dir=$1 work=$2 cxx=$3; shift 3
+  local flags
+  # The makefile's own options for its files, less the -include the .gch stands for.
+  flags=$(make -s -C "$dir" "$@" --eval 'pixelgram-flags: ; @echo $(CXXFLAGS) $(addprefix -I,$(CPP_PATH)) $(addprefix -D,$(CPP_DEFINE))' \
+    pixelgram-flags | sed 's|-include [^ ]*gcc-fixes\.h||') || return 0
+  local headers="$work/editor-headers.h"
+  {
+    echo "#include \"$dir/gcc-fixes.h\""
+    printf '#include <%s>\n' windows.h shlwapi.h commctrl.h algorithm array cassert cstdint cstdio \
+      cstring cwchar locale map memory stdexcept string unordered_set utility vector
+  } >"$headers"
+  # shellcheck disable=SC2086  # the makefile's options, one word each
+  if (cd "$dir" && "$cxx" $flags -x c++-header -o gcc-fixes.h.gch "$headers") &&
+    (cd "$dir" && echo | "$cxx" $flags -include ../gcc/gcc-fixes.h -x c++ -fsyntax-only -H - 2>&1) |
+      grep -q '^! .*gcc-fixes\.h\.gch'; then
+    echo "the editor's files start from a precompiled gcc-fixes.h.gch"
+  else
+    rm -f "$dir/gcc-fixes.h.gch"
+    echo "the editor's files are compiled without a precompiled header"
+  fi
 }
 
 pixelgram_npp_install() { # dest, package zip, extra plugin DLLs...
