@@ -18,6 +18,7 @@
 #include "PngReader.h"
 #include "QRCodeGenerator.h"
 #include "SvgFile.h"
+#include "TestFolder.h"
 #include "ZbarDecoder.h"
 
 namespace fs = std::filesystem;
@@ -93,13 +94,6 @@ bool Succeeds(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-fs::path EmptyFolder(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 std::unique_ptr<TQRCodeGenerator> Generator() {
     auto generator = std::make_unique<TQRCodeGenerator>();
     generator->SetQuietZone(4);
@@ -116,7 +110,8 @@ constexpr TStyleCase kStyles[] = {{10, 0, 330, clWhite, clBlack},
                                   {4, 3, 138, 0xE0FFE0, 0x004000}};
 
 TEST(SavedFiles, BmpAndJpegDecodeToTheTextAtTheirExactSize) {
-    const fs::path dir = EmptyFolder("pixelgram-saved-files");
+    const TTestFolder folder("pixelgram-saved-files-");
+    const fs::path& dir = folder.Path();
     const std::unique_ptr<TQRCodeGenerator> generator = Generator();
     ASSERT_EQ(generator->Rows(), 33);  // version 2 and the quiet zone
     for (const TStyleCase& t : kStyles) {
@@ -136,11 +131,11 @@ TEST(SavedFiles, BmpAndJpegDecodeToTheTextAtTheirExactSize) {
                       std::vector<std::string>{"https://example.org/pixelgram"});
         }
     }
-    fs::remove_all(dir);
 }
 
 TEST(SavedFiles, PngAndSvgDecodeToTheTextAtTheirExactSizeAndPassTheirFormatsCheckers) {
-    const fs::path dir = EmptyFolder("pixelgram-saved-png-svg");
+    const TTestFolder folder("pixelgram-saved-png-svg-");
+    const fs::path& dir = folder.Path();
     const std::unique_ptr<TQRCodeGenerator> generator = Generator();
     const TGeneratorGrid grid(*generator);
     const fs::path png = dir / "qr.png", svg = dir / "qr.svg", drawn = dir / "drawn.png";
@@ -163,7 +158,6 @@ TEST(SavedFiles, PngAndSvgDecodeToTheTextAtTheirExactSizeAndPassTheirFormatsChec
                 << file;
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

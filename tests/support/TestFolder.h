@@ -1,7 +1,9 @@
 #pragma once
 // A folder of its own for each test under the system's temporary folder, named after the
-// running test: empty when the test starts, removed when it ends. Fixtures of file tests derive
-// from it to name files in it and read back what was written.
+// running test and the process: empty when the test starts, removed when it ends. Fixtures of
+// file tests derive from it to name files in it and read back what was written. The process's
+// id keeps two programs that run at once (a test's plain and sanitizer builds share /tmp) out
+// of each other's folders.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +13,18 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 class TTestFolder {
 public:
     explicit TTestFolder(const std::string& prefix)
         : path_(std::filesystem::temp_directory_path() /
-                (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+                (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(ProcessId()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -45,5 +53,13 @@ public:
     }
 
 private:
+    static long ProcessId() {
+#ifdef _WIN32
+        return _getpid();
+#else
+        return getpid();
+#endif
+    }
+
     std::filesystem::path path_;
 };
