@@ -14,7 +14,8 @@ if(EXISTS "${PIXELGRAM_GTEST_SOURCE}/CMakeLists.txt")
   set(PIXELGRAM_TEST_DEBUG_INFO $<$<AND:$<CONFIG:RelWithDebInfo,Debug>,$<COMPILE_LANGUAGE:C,CXX>>:-g1>)
   # Test code and the framework are compiled with -Og where the build optimizes: the code under
   # test is the product's own libraries, which keep their optimization, and -O2 on the tests'
-  # expanded assertions doubled the time a test file took to compile. (Benchmarks keep -O2.)
+  # expanded assertions made a test file take about half as long again to compile (9.1 s
+  # against 6.1 s for the heaviest). (Benchmarks keep -O2.)
   set(PIXELGRAM_TEST_COMPILE_OPTIONS ${PIXELGRAM_TEST_DEBUG_INFO}
       $<$<AND:$<CONFIG:RelWithDebInfo>,$<COMPILE_LANGUAGE:C,CXX>>:-Og>)
   foreach(framework gtest gtest_main gmock gmock_main)
