@@ -15,9 +15,11 @@ pixelgram_npp_version=8.9.7
 pixelgram_npp_archive_sha=0741ac227379f51ffdf77c1dfc264e7b0b0b2ca7174b58a99a327d58fe6274c2
 pixelgram_npp_patch_sha=ab973e0778a18c19641739f512800a91cfcf28b4906aa1242cc99a643169be91
 pixelgram_npp_cache="${XDG_CACHE_HOME:-$HOME/.cache}/pixelgram"
-# The optimization the editor is compiled with: its makefiles ask for -O3; the released editor is
-# built with MSVC's /O2, and -O2 here compiles in about 80 % of the time.
-pixelgram_npp_optimization=-O2
+# The optimization the editor is compiled with. Its makefiles ask for -O3 and the released editor
+# is built with MSVC's /O2; here it hosts the tests, and what it does for a plugin does not hang
+# on how hard it was optimized. -O1 compiles it in about 80 % of the CPU time of -O2 (-O2 took
+# about 80 % of -O3's).
+pixelgram_npp_optimization=-O1
 pixelgram_npp_built="$pixelgram_npp_cache/notepad++-$pixelgram_npp_version-${pixelgram_npp_patch_sha:0:12}$pixelgram_npp_optimization"
 pixelgram_npp_built_x86="$pixelgram_npp_built-x86"
 
