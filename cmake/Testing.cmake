@@ -42,8 +42,18 @@ endif()
 # precompiled header that every test program's files start from: parsing them took about two
 # seconds of every test file's compile. pixelgram_use_test_headers(<target>) gives a target
 # that links GoogleTest that start (its files still include what they use, and build without it).
+# On Windows the tests of the Windows folders (every folder but the portable ones, and their
+# win/ halves) start from one that holds <windows.h> too; the portable ones stay without it.
 function(pixelgram_use_test_headers target)
-  target_precompile_headers(${target} REUSE_FROM pixelgram_test_headers)
+  set(headers pixelgram_test_headers)
+  if(WIN32)
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${folder}")
+    if(NOT folder MATCHES "^(base|qrcode|render|decode)(/|$)" OR folder MATCHES "(^|/)win(/|$)")
+      set(headers pixelgram_windows_test_headers)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${headers})
 endfunction()
 
 # pixelgram_add_test(<target> <sources>... [LIBS <libs>...])
