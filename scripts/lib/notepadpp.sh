@@ -160,37 +160,71 @@ pixelgram_npp_compile() { # archive, patch, work folder, arch
   local cxx="$tool-g++-posix"
   local make_vars=(CXX="$cxx" LD="$cxx -L$lib" RC="$tool-windres" WINDRES="$tool-windres"
                    AR="$tool-ar" RANLIB="$tool-ranlib" "${extra[@]}")
-  pixelgram_npp_precompile "$src/PowerEditor/gcc" "$work" "$cxx" "${make_vars[@]}"
+  pixelgram_npp_precompile "$src" "$work" "$cxx" "${make_vars[@]}"
   make -C "$src/PowerEditor/gcc" -j"$jobs" NUMBER_OF_PROCESSORS="$jobs" "${make_vars[@]}" \
     PREBUILD_EVENT_CMD="cp $work/NppLibsVersion.h $src/PowerEditor/src/NppLibsVersion.h"
 }
 
-# Every source file of the editor itself starts from gcc-fixes.h, which its makefile puts
-# first with -include. A precompiled gcc-fixes.h.gch beside it, made from that header followed
-# by <windows.h> and the standard headers those files use, spares each file parsing them again:
-# that parsing was most of a file's compile time. GCC takes the .gch only when it was made
-# with the options of the file at hand, and otherwise reads gcc-fixes.h itself, so at worst
-# the editor builds as it would without it.
-pixelgram_npp_precompile() { # the makefile's folder, work folder, compiler, make variables...
-  local dir=$1 work=$2 cxx=$3; shift 3
-  local flags
-  # The makefile's own options for its files, less the -include the .gch stands for.
-  flags=$(make -s -C "$dir" "$@" --eval 'pixelgram-flags: ; @echo $(CXXFLAGS) $(addprefix -I,$(CPP_PATH)) $(addprefix -D,$(CPP_DEFINE))' \
-    pixelgram-flags | sed 's|-include [^ ]*gcc-fixes\.h||') || return 0
-  local headers="$work/editor-headers.h"
-  {
-    echo "#include \"$dir/gcc-fixes.h\""
-    printf '#include <%s>\n' windows.h shlwapi.h commctrl.h algorithm array cassert cstdint cstdio \
-      cstring cwchar locale map memory stdexcept string unordered_set utility vector
-  } >"$headers"
+# Parsing the same headers again was most of each file's compile time, in the editor's own files
+# and in Scintilla's and Lexilla's alike. pixelgram_npp_pch makes a precompiled header with the
+# options of one makefile's files, from a text that includes the given headers, and is true when
+# GCC takes it for the header those files start from. GCC takes a .gch only when it was made
+# with the options of the file at hand, and otherwise reads the plain header, so at worst a part
+# builds as it would without it.
+pixelgram_npp_pch() { # folder the files compile in, their options, header, its .gch, text, includes...
+  local dir=$1 flags=$2 header=$3 gch=$4 text=$5; shift 5
+  printf '#include %s\n' "$@" >"$text"
   # shellcheck disable=SC2086  # the makefile's options, one word each
-  if (cd "$dir" && "$cxx" $flags -x c++-header -o gcc-fixes.h.gch "$headers") &&
-    (cd "$dir" && echo | "$cxx" $flags -include ../gcc/gcc-fixes.h -x c++ -fsyntax-only -H - 2>&1) |
-      grep -q '^! .*gcc-fixes\.h\.gch'; then
+  (cd "$dir" && $pixelgram_npp_cxx $flags -x c++-header -o "$gch" "$text") &&
+    (cd "$dir" && echo | $pixelgram_npp_cxx $flags -include "$header" -x c++ -fsyntax-only -H - 2>&1) |
+      grep -q "^! .*${gch##*/}" && return 0
+  rm -f "$gch"
+  return 1
+}
+# The options that a makefile compiles its C++ files with, less the -include a .gch stands for.
+pixelgram_npp_flags() { # makefile folder, make expression, make arguments...
+  local dir=$1 expression=$2; shift 2
+  make -s -C "$dir" "$@" --eval "pixelgram-flags: ; @echo $expression" pixelgram-flags |
+    sed 's|-include [^ ]*gcc-fixes\.h||'
+}
+
+# Every file of the editor itself starts from gcc-fixes.h, which its makefile puts first with
+# -include: a gcc-fixes.h.gch beside it holds that header followed by <windows.h> and the
+# standard headers those files use. Scintilla's and Lexilla's files start from a header of the
+# standard ones they use, which their makefiles' BASE_FLAGS are given with -include (not
+# <windows.h>: some of their files set its macros first). A part that cannot take its .gch is
+# compiled as before.
+pixelgram_npp_precompile() { # source folder, work folder, compiler, make variables...
+  local src=$1 work=$2 pixelgram_npp_cxx=$3; shift 3
+  local dir="$src/PowerEditor/gcc" flags
+  flags=$(pixelgram_npp_flags "$dir" '$(CXXFLAGS) $(addprefix -I,$(CPP_PATH)) $(addprefix -D,$(CPP_DEFINE))' "$@")
+  if pixelgram_npp_pch "$dir" "$flags" ../gcc/gcc-fixes.h "$dir/gcc-fixes.h.gch" "$work/editor-headers.h" \
+       "\"$dir/gcc-fixes.h\"" '<'{windows.h,shlwapi.h,commctrl.h,algorithm,array,cassert,cstdint,cstdio}'>' \
+       '<'{cstring,cwchar,locale,map,memory,stdexcept,string,unordered_set,utility,vector}'>'; then
     echo "the editor's files start from a precompiled gcc-fixes.h.gch"
   else
-    rm -f "$dir/gcc-fixes.h.gch"
     echo "the editor's files are compiled without a precompiled header"
+  fi
+
+  local header="$work/scintilla-headers.h"
+  dir="$src/scintilla/win32"
+  flags=$(pixelgram_npp_flags "$dir" '$(CXX_ALL_FLAGS) $(CXXFLAGS)' \
+            -f makefile -f ../../boostregex/nppSpecifics_mingw.mak "$@")
+  if pixelgram_npp_pch "$dir" "$flags" "$header" "$header.gch" "$header" \
+       '<'{cstddef,cstdlib,cstdint,cassert,cstring,cstdio,cmath,climits,cstdarg,stdexcept,string}'>' \
+       '<'{string_view,vector,map,set,optional,algorithm,iterator,memory,utility,array,mutex}'>' \
+       '<'{chrono,forward_list}'>'; then
+    echo "BASE_FLAGS += -include $header" >>"$dir/makefile"
+    echo "Scintilla's files start from a precompiled header"
+  fi
+
+  header="$work/lexilla-headers.h" dir="$src/lexilla/src"
+  flags=$(pixelgram_npp_flags "$dir" '$(DEFINES) $(INCLUDES) $(BASE_FLAGS) $(CPPFLAGS) $(CXXFLAGS)' "$@")
+  if pixelgram_npp_pch "$dir" "$flags" "$header" "$header.gch" "$header" \
+       '<'{cstdlib,cassert,cstring,cstdio,cctype,cstdarg,string,string_view,vector,map}'>' \
+       '<'{functional,algorithm}'>'; then
+    echo "BASE_FLAGS += -include $header" >>"$dir/makefile"
+    echo "Lexilla's files start from a precompiled header"
   fi
 }
 
