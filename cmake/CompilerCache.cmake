@@ -19,11 +19,14 @@ if(PIXELGRAM_CCACHE AND PIXELGRAM_CCACHE_PROGRAM)
   # header (pch_defines): the files that start from it are then found again too. On a miss, the
   # compiler's own dependency file (Ninja asks for one) names the headers to remember (DEPEND),
   # instead of a second pass through the preprocessor: a win64 build with an empty cache took
-  # 613 s of CPU so, against 687 s.
+  # 613 s of CPU so, against 687 s. A file's hash is kept by its inode and times (INODECACHE),
+  # so that the precompiled headers (60 to 170 MB each) are read once, not once per file that
+  # starts from one: with an empty cache a win64 build took 367 s of CPU so, against 395 s (and
+  # 349 s without the cache at all).
   set(pixelgram_launcher
       ${CMAKE_COMMAND} -E env
       "CCACHE_DIR=${PIXELGRAM_CCACHE_DIR}" "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      CCACHE_DEPEND=1
+      CCACHE_DEPEND=1 CCACHE_INODECACHE=1
       CCACHE_MAXSIZE=5G "CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros,pch_defines"
       ${PIXELGRAM_CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${pixelgram_launcher})
