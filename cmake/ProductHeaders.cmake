@@ -33,6 +33,12 @@ function(pixelgram_product_headers_library kind small out)
 endfunction()
 
 function(pixelgram_use_product_headers)
+  # Not with clang (the fuzz build): its precompiled header holds the build folder's path, so
+  # ccache found none of the files that start from one in another clone (a warm fuzz build
+  # took 106 s on two cores instead of 6).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "PORTABLE;WINDOWS" ${ARGN})
   foreach(kind portable windows)
     string(TOUPPER ${kind} list)
