@@ -298,12 +298,14 @@ bool THost::Kill() {
 
 std::wstring WindowText(HWND window) {
     // The whole text, however long (an about box's credits run past a thousand characters).
+    // The window's thread may be slow to answer on a loaded machine: an empty text then would
+    // fail a test that the program passes.
     DWORD_PTR size = 0;
-    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 2000, &size);
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kWait, &size);
     std::wstring text(static_cast<size_t>(size) + 1, L'\0');
     DWORD_PTR length = 0;
     SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                        SMTO_NORMAL, 2000, &length);
+                        SMTO_NORMAL, kWait, &length);
     text.resize(std::min<size_t>(length, text.size() - 1));
     return text;
 }

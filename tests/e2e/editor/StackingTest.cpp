@@ -56,27 +56,37 @@ std::vector<std::string> XStacking() {
 
 bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// The caption that names a window on the X server, read without asking the window's thread:
+// on a loaded machine the editor's thread may take longer to answer than the check may wait.
+std::string Caption(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return probe::Utf8(text);
+}
+
 // Whether the X window of upper lies above that of lower, both listed, within the time a
-// user takes to look: the display's order follows the program's a moment later.
+// user takes to look once the editor has dealt with what came before: the display's order
+// follows the program's a moment later.
 ::testing::AssertionResult Above(HWND upper, HWND lower) {
+    if (!WaitUntilIdle(upper) || !WaitUntilIdle(lower))
+        return ::testing::AssertionFailure() << "the editor does not answer";
+    const std::string upperName = Caption(upper), lowerName = Caption(lower);
     std::vector<std::string> names;
-    long up = 0, low = 0;
     const bool above = WaitUntil(
         [&] {
             names = XStacking();
-            const auto at = [&](HWND window) {
-                return std::find(names.begin(), names.end(), Title(window)) - names.begin();
+            const auto at = [&](const std::string& name) {
+                return std::find(names.begin(), names.end(), name) - names.begin();
             };
-            up = at(upper);
-            low = at(lower);
-            return up < static_cast<long>(names.size()) && up < low;
+            const long up = at(upperName);
+            return up < static_cast<long>(names.size()) && up < at(lowerName);
         },
         3000);
     if (above) return ::testing::AssertionSuccess();
     std::string order;
     for (const std::string& name : names) order += " \"" + name + "\"";
     return ::testing::AssertionFailure()
-           << "\"" << Title(upper) << "\" is not above \"" << Title(lower) << "\":" << order;
+           << "\"" << upperName << "\" is not above \"" << lowerName << "\":" << order;
 }
 
 RECT Frame(HWND window) {
