@@ -32,8 +32,6 @@ void RunCommand(TEditor& npp, const char* command) {
     PostMessageW(npp.MainWindow(), WM_COMMAND, MAKEWPARAM(npp.PixelgramCommand(command), 0), 0);
 }
 
-std::string Title(HWND window) { return probe::Utf8(hostdriver::WindowText(window)); }
-
 // The names of the X server's top-level windows, topmost first.
 std::vector<std::string> XStacking() {
     const std::string file = "/tmp/pixelgram-stacking-" + UniqueStem() + ".txt";
@@ -111,8 +109,8 @@ RECT Frame(HWND window) {
     if (std::abs(frame.left - left) <= slack && std::abs(frame.top - top) <= slack)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "\"" << Title(window) << "\" at " << frame.left << "," << frame.top
-           << ", centred on \"" << Title(owner) << "\" it would be at " << left << "," << top;
+           << "\"" << Caption(window) << "\" at " << frame.left << "," << frame.top
+           << ", centred on \"" << Caption(owner) << "\" it would be at " << left << "," << top;
 }
 
 // A left click at a point of the screen, as the mouse makes it.
