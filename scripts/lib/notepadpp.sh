@@ -171,12 +171,12 @@ pixelgram_npp_compile() { # archive, patch, work folder, arch
 # GCC takes it for the header those files start from. GCC takes a .gch only when it was made
 # with the options of the file at hand, and otherwise reads the plain header, so at worst a part
 # builds as it would without it.
-pixelgram_npp_pch() { # folder the files compile in, their options, header, its .gch, text, includes...
-  local dir=$1 flags=$2 header=$3 gch=$4 text=$5; shift 5
+pixelgram_npp_pch() { # compiler, folder the files compile in, their options, header, its .gch, text, includes...
+  local cxx=$1 dir=$2 flags=$3 header=$4 gch=$5 text=$6; shift 6
   printf '#include %s\n' "$@" >"$text"
   # shellcheck disable=SC2086  # the makefile's options, one word each
-  (cd "$dir" && $pixelgram_npp_cxx $flags -x c++-header -o "$gch" "$text") &&
-    (cd "$dir" && echo | $pixelgram_npp_cxx $flags -include "$header" -x c++ -fsyntax-only -H - 2>&1) |
+  (cd "$dir" && "$cxx" $flags -x c++-header -o "$gch" "$text") &&
+    (cd "$dir" && echo | "$cxx" $flags -include "$header" -x c++ -fsyntax-only -H - 2>&1) |
       grep -q "^! .*${gch##*/}" && return 0
   rm -f "$gch"
   return 1
@@ -187,18 +187,24 @@ pixelgram_npp_flags() { # makefile folder, make expression, make arguments...
   make -s -C "$dir" "$@" --eval "pixelgram-flags: ; @echo $expression" pixelgram-flags |
     sed 's|-include [^ ]*gcc-fixes\.h||'
 }
+# Scintilla's and Lexilla's files start from a header of the standard ones they use, which
+# their makefile's BASE_FLAGS are given with -include (not <windows.h>: some of their files set
+# its macros first).
+pixelgram_npp_library_pch() { # name, compiler, makefile folder, their options, header, includes...
+  local name=$1 cxx=$2 dir=$3 flags=$4 header=$5; shift 5
+  pixelgram_npp_pch "$cxx" "$dir" "$flags" "$header" "$header.gch" "$header" "$@" || return 0
+  echo "BASE_FLAGS += -include $header" >>"$dir/makefile"
+  echo "$name's files start from a precompiled header"
+}
 
 # Every file of the editor itself starts from gcc-fixes.h, which its makefile puts first with
 # -include: a gcc-fixes.h.gch beside it holds that header followed by <windows.h> and the
-# standard headers those files use. Scintilla's and Lexilla's files start from a header of the
-# standard ones they use, which their makefiles' BASE_FLAGS are given with -include (not
-# <windows.h>: some of their files set its macros first). A part that cannot take its .gch is
-# compiled as before.
+# standard headers those files use. A part that cannot take its .gch is compiled as before.
 pixelgram_npp_precompile() { # source folder, work folder, compiler, make variables...
-  local src=$1 work=$2 pixelgram_npp_cxx=$3; shift 3
+  local src=$1 work=$2 cxx=$3; shift 3
   local dir="$src/PowerEditor/gcc" flags
   flags=$(pixelgram_npp_flags "$dir" '$(CXXFLAGS) $(addprefix -I,$(CPP_PATH)) $(addprefix -D,$(CPP_DEFINE))' "$@")
-  if pixelgram_npp_pch "$dir" "$flags" ../gcc/gcc-fixes.h "$dir/gcc-fixes.h.gch" "$work/editor-headers.h" \
+  if pixelgram_npp_pch "$cxx" "$dir" "$flags" ../gcc/gcc-fixes.h "$dir/gcc-fixes.h.gch" "$work/editor-headers.h" \
        "\"$dir/gcc-fixes.h\"" '<'{windows.h,shlwapi.h,commctrl.h,algorithm,array,cassert,cstdint,cstdio}'>' \
        '<'{cstring,cwchar,locale,map,memory,stdexcept,string,unordered_set,utility,vector}'>'; then
     echo "the editor's files start from a precompiled gcc-fixes.h.gch"
@@ -206,26 +212,19 @@ pixelgram_npp_precompile() { # source folder, work folder, compiler, make variab
     echo "the editor's files are compiled without a precompiled header"
   fi
 
-  local header="$work/scintilla-headers.h"
   dir="$src/scintilla/win32"
-  flags=$(pixelgram_npp_flags "$dir" '$(CXX_ALL_FLAGS) $(CXXFLAGS)' \
-            -f makefile -f ../../boostregex/nppSpecifics_mingw.mak "$@")
-  if pixelgram_npp_pch "$dir" "$flags" "$header" "$header.gch" "$header" \
-       '<'{cstddef,cstdlib,cstdint,cassert,cstring,cstdio,cmath,climits,cstdarg,stdexcept,string}'>' \
-       '<'{string_view,vector,map,set,optional,algorithm,iterator,memory,utility,array,mutex}'>' \
-       '<'{chrono,forward_list}'>'; then
-    echo "BASE_FLAGS += -include $header" >>"$dir/makefile"
-    echo "Scintilla's files start from a precompiled header"
-  fi
-
-  header="$work/lexilla-headers.h" dir="$src/lexilla/src"
-  flags=$(pixelgram_npp_flags "$dir" '$(DEFINES) $(INCLUDES) $(BASE_FLAGS) $(CPPFLAGS) $(CXXFLAGS)' "$@")
-  if pixelgram_npp_pch "$dir" "$flags" "$header" "$header.gch" "$header" \
-       '<'{cstdlib,cassert,cstring,cstdio,cctype,cstdarg,string,string_view,vector,map}'>' \
-       '<'{functional,algorithm}'>'; then
-    echo "BASE_FLAGS += -include $header" >>"$dir/makefile"
-    echo "Lexilla's files start from a precompiled header"
-  fi
+  pixelgram_npp_library_pch Scintilla "$cxx" "$dir" \
+    "$(pixelgram_npp_flags "$dir" '$(CXX_ALL_FLAGS) $(CXXFLAGS)' -f makefile -f ../../boostregex/nppSpecifics_mingw.mak "$@")" \
+    "$work/scintilla-headers.h" \
+    '<'{cstddef,cstdlib,cstdint,cassert,cstring,cstdio,cmath,climits,cstdarg,stdexcept,string}'>' \
+    '<'{string_view,vector,map,set,optional,algorithm,iterator,memory,utility,array,mutex}'>' \
+    '<'{chrono,forward_list}'>'
+  dir="$src/lexilla/src"
+  pixelgram_npp_library_pch Lexilla "$cxx" "$dir" \
+    "$(pixelgram_npp_flags "$dir" '$(DEFINES) $(INCLUDES) $(BASE_FLAGS) $(CPPFLAGS) $(CXXFLAGS)' "$@")" \
+    "$work/lexilla-headers.h" \
+    '<'{cstdlib,cassert,cstring,cstdio,cctype,cstdarg,string,string_view,vector,map}'>' \
+    '<'{functional,algorithm}'>'
 }
 
 pixelgram_npp_install() { # dest, package zip, extra plugin DLLs...
